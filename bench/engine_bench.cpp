@@ -6,14 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_files.h"
+#include "bench/bench_files.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <vector>
 
-#include "jmi.h"
+#include "engine/jmi.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_files.h"
+#include "bench/bench_files.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <vector>
 
-#include "folder_walk.h"
-#include "jmi.h"
+#include "engine/jmi.h"
+#include "frontend/core/folder_walk.h"
 
 namespace {
 

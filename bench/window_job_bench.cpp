@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_files.h"
+#include "bench/bench_files.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -17,8 +17,8 @@
 #include <memory>
 #include <random>
 
-#include "main_job.h"
-#include "progress_client.h"
+#include "frontend/main_job.h"
+#include "frontend/progress_client.h"
 
 namespace {
 

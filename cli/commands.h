@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "job_options.h"
+#include "cli/job_options.h"
 
 namespace velmora::cli {
 

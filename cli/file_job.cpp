@@ -1,4 +1,4 @@
-#include "file_job.h"
+#include "cli/file_job.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,17 +11,17 @@
 #include <set>
 #include <system_error>
 
-#include "cli_errors.h"
-#include "error.h"
-#include "folder_plan.h"
-#include "fso.h"
-#include "interrupt.h"
-#include "jmi.h"
-#include "job_progress.h"
-#include "key_source.h"
-#include "parallel_job.h"
-#include "target_names.h"
-#include "timer.h"
+#include "cli/cli_errors.h"
+#include "cli/folder_plan.h"
+#include "cli/interrupt.h"
+#include "cli/job_progress.h"
+#include "cli/key_source.h"
+#include "cli/parallel_job.h"
+#include "common/error.h"
+#include "common/fso.h"
+#include "common/timer.h"
+#include "engine/jmi.h"
+#include "frontend/core/target_names.h"
 
 namespace velmora::cli {
 

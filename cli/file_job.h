@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "job_options.h"
+#include "cli/job_options.h"
 
 namespace velmora::cli {
 

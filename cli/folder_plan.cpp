@@ -1,9 +1,9 @@
-#include "folder_plan.h"
+#include "cli/folder_plan.h"
 
 #include <system_error>
 
-#include "folder_walk.h"
-#include "target_names.h"
+#include "frontend/core/folder_walk.h"
+#include "frontend/core/target_names.h"
 
 namespace velmora::cli {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "fso.h"
-#include "parallel_job.h"
+#include "cli/parallel_job.h"
+#include "common/fso.h"
 
 namespace velmora::cli {
 

@@ -8,12 +8,12 @@
 #include <csignal>
 #include <cstdio>
 
-#include "cli_errors.h"
-#include "commands.h"
-#include "error.h"
-#include "file_job.h"
-#include "interrupt.h"
-#include "state_folder.h"
+#include "cli/cli_errors.h"
+#include "cli/commands.h"
+#include "cli/file_job.h"
+#include "cli/interrupt.h"
+#include "cli/state_folder.h"
+#include "common/error.h"
 
 namespace velmora::cli {
 

@@ -1,4 +1,4 @@
-#include "job_progress.h"
+#include "cli/job_progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "key_source.h"
+#include "cli/key_source.h"
 
-#include "error.h"
-#include "interrupt.h"
-#include "key_file.h"
-#include "password_prompt.h"
-#include "utf16le.h"
+#include "cli/interrupt.h"
+#include "cli/password_prompt.h"
+#include "common/error.h"
+#include "common/utf16le.h"
+#include "frontend/core/key_file.h"
 
 namespace velmora::cli {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "jmi.h"
-#include "job_options.h"
+#include "cli/job_options.h"
+#include "engine/jmi.h"
 
 namespace velmora::cli {
 

@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli_errors.h"
-#include "commands.h"
-#include "interrupt.h"
+#include "cli/cli_errors.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;

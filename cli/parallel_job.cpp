@@ -1,11 +1,11 @@
-#include "parallel_job.h"
+#include "cli/parallel_job.h"
 
 #include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
 
-#include "progress_object.h"
+#include "engine/progress_object.h"
 
 namespace velmora::cli {
 

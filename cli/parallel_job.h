@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "jmi.h"
-#include "job_progress.h"
+#include "cli/job_progress.h"
+#include "engine/jmi.h"
 
 namespace velmora::cli {
 

@@ -1,14 +1,14 @@
-#include "password_prompt.h"
+#include "cli/password_prompt.h"
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "cli_errors.h"
-#include "error.h"
-#include "interrupt.h"
-#include "utf16le.h"
+#include "cli/cli_errors.h"
+#include "cli/interrupt.h"
+#include "common/error.h"
+#include "common/utf16le.h"
 
 namespace velmora::cli {
 

@@ -1,9 +1,9 @@
-#include "state_folder.h"
+#include "cli/state_folder.h"
 
 #include <cstdlib>
 #include <system_error>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::cli {
 

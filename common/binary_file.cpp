@@ -1,4 +1,4 @@
-#include "binary_file.h"
+#include "common/binary_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

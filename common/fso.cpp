@@ -1,11 +1,11 @@
-#include "fso.h"
+#include "common/fso.h"
 
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::common {
 

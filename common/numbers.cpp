@@ -1,10 +1,10 @@
-#include "numbers.h"
+#include "common/numbers.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::common {
 

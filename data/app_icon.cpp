@@ -1,4 +1,4 @@
-#include "app_icon.h"
+#include "data/app_icon.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "block_pipeline.h"
+#include "engine/block_pipeline.h"
 
 #include <system_error>
 #include <utility>

@@ -7,7 +7,8 @@
 // (x86-64-v3) and for all others, and the loader picks one at start-up. Products and sums are
 // fused only where the code says so (std::fma, exact either way; noise.cpp is compiled without
 // contraction), so both give the same noise, only at different speeds.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(VELMORA_NO_CHAOS_CLONES)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(VELMORA_NO_CHAOS_CLONES)
 #define VELMORA_CHAOS_TARGETS __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define VELMORA_CHAOS_TARGETS

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "jmi.h"
-#include "noise_cursor.h"
+#include "engine/jmi.h"
+#include "engine/noise_cursor.h"
 
 namespace velmora::engine {
 

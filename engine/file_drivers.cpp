@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "block_pipeline.h"
-#include "error.h"
-#include "file_io.h"
-#include "jmi.h"
-#include "utf16le.h"
+#include "common/error.h"
+#include "common/utf16le.h"
+#include "engine/block_pipeline.h"
+#include "engine/file_io.h"
+#include "engine/jmi.h"
 
 namespace velmora::engine {
 

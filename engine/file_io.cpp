@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "engine/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::engine {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "block_pipeline.h"
-#include "job_context.h"
-#include "key_stream.h"
-#include "target_file.h"
+#include "engine/block_pipeline.h"
+#include "engine/job_context.h"
+#include "engine/key_stream.h"
+#include "engine/target_file.h"
 
 namespace velmora::engine {
 

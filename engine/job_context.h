@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "progress_object.h"
+#include "engine/progress_object.h"
 
 namespace velmora::engine {
 

@@ -2,9 +2,9 @@
 
 #include <cassert>
 
-#include "error.h"
-#include "jmi.h"
-#include "utf16le.h"
+#include "common/error.h"
+#include "common/utf16le.h"
+#include "engine/jmi.h"
 
 namespace velmora::engine {
 

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "chaos_sin.h"
-#include "error.h"
-#include "jmi.h"
-#include "noise_cursor.h"
-#include "timer.h"
+#include "common/error.h"
+#include "common/timer.h"
+#include "engine/chaos_sin.h"
+#include "engine/jmi.h"
+#include "engine/noise_cursor.h"
 
 namespace velmora::engine {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "jmi.h"
-#include "key_stream.h"
+#include "engine/jmi.h"
+#include "engine/key_stream.h"
 
 namespace velmora::engine {
 

@@ -1,4 +1,4 @@
-#include "target_file.h"
+#include "engine/target_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <random>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::engine {
 

@@ -1,4 +1,4 @@
-#include "job_errors.h"
+#include "frontend/job_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "texts.h"
+#include "frontend/texts.h"
 
 namespace velmora::frontend {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::frontend {
 

@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "app_icon.h"
-#include "message_boxes.h"
-#include "program.h"
-#include "texts.h"
+#include "common/qt/message_boxes.h"
+#include "data/app_icon.h"
+#include "frontend/program.h"
+#include "frontend/texts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "main_job.h"
+#include "frontend/main_job.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "binary_file.h"
-#include "folder_walk.h"
-#include "job_errors.h"
-#include "key_file.h"
-#include "progress_client.h"
-#include "target_names.h"
-#include "texts.h"
-#include "timer.h"
+#include "common/binary_file.h"
+#include "common/timer.h"
+#include "frontend/core/folder_walk.h"
+#include "frontend/core/key_file.h"
+#include "frontend/core/target_names.h"
+#include "frontend/job_errors.h"
+#include "frontend/progress_client.h"
+#include "frontend/texts.h"
 
 namespace velmora::frontend {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fso.h"
-#include "jmi.h"
-#include "main_state.h"
+#include "common/fso.h"
+#include "engine/jmi.h"
+#include "frontend/main_state.h"
 
 namespace velmora::frontend {
 

@@ -1,6 +1,6 @@
-#include "main_state.h"
+#include "frontend/main_state.h"
 
-#include "texts.h"
+#include "frontend/texts.h"
 
 namespace velmora::frontend {
 

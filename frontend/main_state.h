@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "job_context.h"
+#include "engine/job_context.h"
 
 namespace velmora::frontend {
 

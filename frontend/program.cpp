@@ -1,12 +1,12 @@
-#include "program.h"
+#include "frontend/program.h"
 
 #include <QApplication>
 
-#include "form1.h"
-#include "forms.h"
-#include "message_boxes.h"
-#include "progress_client.h"
-#include "texts.h"
+#include "common/qt/message_boxes.h"
+#include "frontend/main_window.h"
+#include "frontend/progress_client.h"
+#include "frontend/texts.h"
+#include "frontend/window_instances.h"
 
 namespace velmora::frontend {
 

@@ -1,4 +1,4 @@
-#include "progress_client.h"
+#include "frontend/progress_client.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -7,7 +7,7 @@
 #include <QDBusReply>
 #include <QMap>
 
-#include "vesk_interface.h"
+#include "frontend/vesk_interface.h"
 
 namespace velmora::frontend {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "error.h"
-#include "progress_object.h"
+#include "common/error.h"
+#include "engine/progress_object.h"
 
 class OrgVelmoraVesk_Class1Interface;
 

@@ -1,12 +1,12 @@
-#include "settings_file.h"
+#include "frontend/settings_file.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
-#include "binary_file.h"
-#include "utf16le.h"
+#include "common/binary_file.h"
+#include "common/utf16le.h"
 
 namespace velmora::frontend {
 

@@ -1,4 +1,4 @@
-#include "texts.h"
+#include "frontend/texts.h"
 
 #include <cerrno>
 

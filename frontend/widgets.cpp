@@ -1,4 +1,4 @@
-#include "widgets.h"
+#include "frontend/widgets.h"
 
 #include <QMouseEvent>
 #include <QStyle>

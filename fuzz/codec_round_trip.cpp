@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "jmi.h"
+#include "engine/jmi.h"
 
 namespace {
 

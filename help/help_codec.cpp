@@ -1,11 +1,11 @@
-#include "help_codec.h"
+#include "help/help_codec.h"
 
 #include <memory>
 #include <random>
 #include <string>
 
-#include "error.h"
-#include "help_key.h"
+#include "common/error.h"
+#include "help/help_key.h"
 
 namespace velmora::help {
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "help_codec.h"
-#include "utf16le.h"
+#include "common/utf16le.h"
+#include "help/help_codec.h"
 
 namespace {
 

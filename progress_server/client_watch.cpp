@@ -1,4 +1,4 @@
-#include "client_watch.h"
+#include "progress_server/client_watch.h"
 
 #include <QDBusConnectionInterface>
 

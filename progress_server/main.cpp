@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app_icon.h"
-#include "class1_service.h"
-#include "client_watch.h"
-#include "registration.h"
-#include "test_hooks.h"
-#include "vesk_adaptor.h"
-#include "window_reference.h"
+#include "data/app_icon.h"
+#include "progress_server/bus_service.h"
+#include "progress_server/client_watch.h"
+#include "progress_server/registration.h"
+#include "progress_server/test_hooks.h"
+#include "progress_server/vesk_adaptor.h"
+#include "progress_server/window_reference.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test_hooks.h"
+#include "progress_server/test_hooks.h"
 
 namespace pellorin {
 

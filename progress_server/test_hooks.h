@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "window_reference.h"
+#include "progress_server/window_reference.h"
 
 namespace pellorin {
 

@@ -1,4 +1,4 @@
-#include "window_reference.h"
+#include "progress_server/window_reference.h"
 
 namespace pellorin {
 

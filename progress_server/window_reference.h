@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "form1.h"
+#include "progress_server/progress_window.h"
 
 namespace pellorin {
 

@@ -1,13 +1,13 @@
-#include "file_segments.h"
+#include "tools/file_segments.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "binary_file.h"
-#include "error.h"
-#include "timer.h"
-#include "tong_yong_sui_ji.h"
-#include "tool_numbers.h"
+#include "common/binary_file.h"
+#include "common/error.h"
+#include "common/timer.h"
+#include "tools/byte_generator.h"
+#include "tools/tool_numbers.h"
 
 namespace tools {
 

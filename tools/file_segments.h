@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "binary_file.h"
+#include "common/binary_file.h"
 
 namespace tools {
 

@@ -1,9 +1,9 @@
-#include "key_file_text.h"
+#include "tools/key_file_text.h"
 
 #include <algorithm>
 
-#include "numbers.h"
-#include "tool_numbers.h"
+#include "common/numbers.h"
+#include "tools/tool_numbers.h"
 
 namespace tools {
 

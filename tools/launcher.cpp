@@ -1,4 +1,4 @@
-#include "launcher.h"
+#include "tools/launcher.h"
 
 #include <QApplication>
 #include <QHideEvent>
@@ -6,12 +6,12 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "forms.h"
-#include "fsmdcl.h"
-#include "password_file_writer.h"
-#include "readers.h"
-#include "segment_windows.h"
-#include "tool_window.h"
+#include "tools/password_file_writer.h"
+#include "tools/readers.h"
+#include "tools/segment_windows.h"
+#include "tools/shared_fso.h"
+#include "tools/tool_window.h"
+#include "tools/window_instances.h"
 
 namespace tools {
 

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "window_helpers.h"
+#include "common/qt/window_helpers.h"
 
 namespace tools {
 

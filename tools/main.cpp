@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "app_icon.h"
-#include "forms.h"
-#include "launcher.h"
-#include "message_boxes.h"
+#include "common/qt/message_boxes.h"
+#include "data/app_icon.h"
+#include "tools/launcher.h"
+#include "tools/window_instances.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

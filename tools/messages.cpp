@@ -1,7 +1,7 @@
-#include "messages.h"
+#include "tools/messages.h"
 
-#include "file_segments.h"
-#include "tool_numbers.h"
+#include "tools/file_segments.h"
+#include "tools/tool_numbers.h"
 
 namespace tools::msg {
 

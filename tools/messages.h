@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-#include "binary_file.h"
+#include "common/binary_file.h"
 
 // Every text that the tools show in a message box, in one place. The fixed texts are the tools'
 // own words as users know them; the functions build the notices for failures, each naming the

@@ -1,12 +1,12 @@
-#include "password_file_writer.h"
+#include "tools/password_file_writer.h"
 
-#include "binary_file.h"
-#include "forms.h"
-#include "fsmdcl.h"
-#include "key_file_text.h"
-#include "message_boxes.h"
-#include "messages.h"
-#include "tool_numbers.h"
+#include "common/binary_file.h"
+#include "common/qt/message_boxes.h"
+#include "tools/key_file_text.h"
+#include "tools/messages.h"
+#include "tools/shared_fso.h"
+#include "tools/tool_numbers.h"
+#include "tools/window_instances.h"
 
 namespace tools {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "tool_window.h"
+#include "tools/tool_window.h"
 
 namespace tools {
 

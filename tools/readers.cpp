@@ -1,14 +1,14 @@
-#include "readers.h"
+#include "tools/readers.h"
 
-#include "binary_file.h"
-#include "error.h"
-#include "fsmdcl.h"
-#include "key_file_text.h"
-#include "message_boxes.h"
-#include "messages.h"
-#include "numbers.h"
-#include "tool_numbers.h"
-#include "utf16le.h"
+#include "common/binary_file.h"
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/qt/message_boxes.h"
+#include "common/utf16le.h"
+#include "tools/key_file_text.h"
+#include "tools/messages.h"
+#include "tools/shared_fso.h"
+#include "tools/tool_numbers.h"
 
 namespace tools {
 

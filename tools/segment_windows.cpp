@@ -1,19 +1,19 @@
-#include "segment_windows.h"
+#include "tools/segment_windows.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <optional>
 
-#include "binary_file.h"
-#include "error.h"
-#include "file_segments.h"
-#include "fso.h"
-#include "message_boxes.h"
-#include "messages.h"
-#include "numbers.h"
-#include "tong_yong_sui_ji.h"
-#include "tool_numbers.h"
+#include "common/binary_file.h"
+#include "common/error.h"
+#include "common/fso.h"
+#include "common/numbers.h"
+#include "common/qt/message_boxes.h"
+#include "tools/byte_generator.h"
+#include "tools/file_segments.h"
+#include "tools/messages.h"
+#include "tools/tool_numbers.h"
 
 namespace tools {
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <optional>
 
-#include "tool_window.h"
+#include "tools/tool_window.h"
 
 namespace tools {
 

@@ -1,6 +1,6 @@
-#include "tool_numbers.h"
+#include "tools/tool_numbers.h"
 
-#include "numbers.h"
+#include "common/numbers.h"
 
 namespace tools {
 

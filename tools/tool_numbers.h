@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace tools {
 

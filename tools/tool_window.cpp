@@ -1,12 +1,12 @@
-#include "tool_window.h"
+#include "tools/tool_window.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QShowEvent>
 
-#include "error.h"
-#include "message_boxes.h"
-#include "messages.h"
+#include "common/error.h"
+#include "common/qt/message_boxes.h"
+#include "tools/messages.h"
 
 namespace tools {
 

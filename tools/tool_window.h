@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "chooser.h"
-#include "window_helpers.h"
+#include "common/qt/chooser.h"
+#include "common/qt/window_helpers.h"
 
 namespace tools {
 

@@ -1,10 +1,10 @@
-#include "chooser.h"
+#include "common/qt/chooser.h"
 
 #include <QDir>
 #include <QStorageInfo>
 
-#include "error.h"
-#include "fso.h"
+#include "common/error.h"
+#include "common/fso.h"
 
 namespace velmora::common {
 

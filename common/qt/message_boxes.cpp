@@ -1,4 +1,4 @@
-#include "message_boxes.h"
+#include "common/qt/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "window_helpers.h"
+#include "common/qt/window_helpers.h"
 
 #include <QCloseEvent>
 

@@ -13,12 +13,12 @@
 #include <random>
 #include <set>
 
-#include "cli_errors.h"
-#include "error.h"
-#include "file_job.h"
-#include "interrupt.h"
-#include "password_prompt.h"
-#include "utf16le.h"
+#include "cli/cli_errors.h"
+#include "cli/file_job.h"
+#include "cli/interrupt.h"
+#include "cli/password_prompt.h"
+#include "common/error.h"
+#include "common/utf16le.h"
 
 namespace velmora::cli {
 namespace {

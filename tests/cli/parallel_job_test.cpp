@@ -1,7 +1,7 @@
 // The workers of a job on their own, with a stand-in for the engine: every file once, the
 // first error and a stop reaching every worker, and the progress counts.
 
-#include "parallel_job.h"
+#include "cli/parallel_job.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <set>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::cli {
 namespace {

@@ -11,10 +11,10 @@
 #include <iterator>
 #include <random>
 
-#include "cli_errors.h"
-#include "error.h"
-#include "file_job.h"
-#include "interrupt.h"
+#include "cli/cli_errors.h"
+#include "cli/file_job.h"
+#include "cli/interrupt.h"
+#include "common/error.h"
 
 namespace velmora::cli {
 namespace {

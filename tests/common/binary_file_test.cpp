@@ -1,4 +1,4 @@
-#include "binary_file.h"
+#include "common/binary_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "../tools/read_only_file.h"
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::common {
 namespace {

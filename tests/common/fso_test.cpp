@@ -1,4 +1,4 @@
-#include "fso.h"
+#include "common/fso.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace fs = std::filesystem;
 using velmora::common::Error;

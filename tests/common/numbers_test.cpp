@@ -1,8 +1,8 @@
-#include "numbers.h"
+#include "common/numbers.h"
 
 #include <gtest/gtest.h>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::common {
 namespace {

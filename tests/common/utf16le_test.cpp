@@ -1,4 +1,4 @@
-#include "utf16le.h"
+#include "common/utf16le.h"
 
 #include <gtest/gtest.h>
 

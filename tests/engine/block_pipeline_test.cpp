@@ -1,14 +1,14 @@
 // The I/O pipeline on its own: read-ahead guesses right and wrong, write order, and errors
 // that reach the caller at the right moment.
 
-#include "block_pipeline.h"
+#include "engine/block_pipeline.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <stdexcept>
 
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace velmora::test {
 namespace {

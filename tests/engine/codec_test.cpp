@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "engine_fixture.h"
-#include "scripted_noise.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/scripted_noise.h"
 
 namespace velmora::test {
 namespace {

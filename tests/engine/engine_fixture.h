@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jmi.h"
+#include "engine/jmi.h"
 
 namespace velmora::test {
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <set>
 
-#include "engine_fixture.h"
-#include "error.h"
-#include "file_io.h"
+#include "common/error.h"
+#include "engine/file_io.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace velmora::test {
 namespace {

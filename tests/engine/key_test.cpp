@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
-#include "utf16le.h"
+#include "common/utf16le.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace velmora::test {
 namespace {

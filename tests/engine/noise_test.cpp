@@ -8,9 +8,9 @@
 #include <cstring>
 #include <random>
 
-#include "chaos_sin.h"
-#include "engine_fixture.h"
-#include "error.h"
+#include "common/error.h"
+#include "engine/chaos_sin.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace velmora::test {
 namespace {

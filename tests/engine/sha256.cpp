@@ -1,4 +1,4 @@
-#include "sha256.h"
+#include "tests/engine/sha256.h"
 
 #include <array>
 #include <cstdio>

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine_fixture.h"
-#include "sha256.h"
-#include "utf16le.h"
+#include "common/utf16le.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/sha256.h"
 
 namespace velmora::test {
 namespace {

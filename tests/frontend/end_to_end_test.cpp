@@ -15,12 +15,12 @@
 #include <fstream>
 #include <random>
 
-#include "form1.h"
-#include "forms.h"
-#include "message_boxes.h"
-#include "program.h"
-#include "program_parts.h"
-#include "progress_client.h"
+#include "common/qt/message_boxes.h"
+#include "frontend/main_window.h"
+#include "frontend/program.h"
+#include "frontend/progress_client.h"
+#include "frontend/progress_factory.h"
+#include "frontend/window_instances.h"
 
 namespace velmora::frontend {
 namespace {

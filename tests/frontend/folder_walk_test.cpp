@@ -1,7 +1,7 @@
 // The folder-tree job on real temporary trees: pass order, the mirrored target tree, cancel
 // points, skipped folders, errors, and whole trees through the engine and back.
 
-#include "folder_walk.h"
+#include "frontend/core/folder_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "error.h"
+#include "common/error.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace velmora::frontend {
 namespace {

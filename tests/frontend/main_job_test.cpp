@@ -8,9 +8,9 @@
 #include <fstream>
 #include <random>
 
-#include "binary_file.h"
-#include "main_job.h"
-#include "progress_double.h"
+#include "common/binary_file.h"
+#include "frontend/main_job.h"
+#include "tests/frontend/progress_double.h"
 
 namespace velmora::frontend {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main_state.h"
+#include "frontend/main_state.h"
 
 namespace velmora::frontend {
 namespace {

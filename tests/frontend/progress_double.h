@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "progress_object.h"
+#include "engine/progress_object.h"
 
 namespace velmora::frontend {
 

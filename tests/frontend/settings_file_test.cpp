@@ -1,7 +1,7 @@
 // "Shezhi.lib" byte for byte: the first save, positions taken from the header, the text rules
 // of the path fields, and damaged or unreachable files.
 
-#include "settings_file.h"
+#include "frontend/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "error.h"
+#include "common/error.h"
 
 namespace velmora::frontend {
 namespace {

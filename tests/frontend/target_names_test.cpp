@@ -5,9 +5,9 @@
 #include <fstream>
 #include <random>
 
-#include "error.h"
-#include "key_file.h"
-#include "target_names.h"
+#include "common/error.h"
+#include "frontend/core/key_file.h"
+#include "frontend/core/target_names.h"
 
 namespace velmora::frontend {
 namespace {

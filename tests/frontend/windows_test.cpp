@@ -9,17 +9,17 @@
 #include <fstream>
 #include <random>
 
-#include "binary_file.h"
-#include "form1.h"
-#include "form2.h"
-#include "forms.h"
-#include "message_boxes.h"
-#include "program.h"
-#include "program_parts.h"
-#include "progress_client.h"
-#include "progress_double.h"
-#include "settings_file.h"
-#include "utf16le.h"
+#include "common/binary_file.h"
+#include "common/qt/message_boxes.h"
+#include "common/utf16le.h"
+#include "frontend/main_window.h"
+#include "frontend/program.h"
+#include "frontend/progress_client.h"
+#include "frontend/progress_factory.h"
+#include "frontend/settings_dialog.h"
+#include "frontend/settings_file.h"
+#include "frontend/window_instances.h"
+#include "tests/frontend/progress_double.h"
 
 namespace velmora::frontend {
 namespace {

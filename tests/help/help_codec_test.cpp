@@ -1,12 +1,12 @@
-#include "help_codec.h"
+#include "help/help_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <deque>
 
-#include "error.h"
-#include "help_key.h"
+#include "common/error.h"
+#include "help/help_key.h"
 
 namespace velmora::help {
 namespace {

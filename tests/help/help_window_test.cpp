@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app_icon.h"
-#include "bang_zhu.h"
-#include "help_codec.h"
-#include "help_messages.h"
-#include "help_window.h"
-#include "utf16le.h"
+#include "common/utf16le.h"
+#include "data/app_icon.h"
+#include "help/help_codec.h"
+#include "help/help_messages.h"
+#include "help/help_window.h"
 
 namespace velmora {
 namespace {

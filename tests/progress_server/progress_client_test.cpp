@@ -13,7 +13,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "progress_client.h"
+#include "frontend/progress_client.h"
 
 using velmora::frontend::ProgressClient;
 using velmora::frontend::ProgressServerError;

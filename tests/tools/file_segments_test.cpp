@@ -1,4 +1,4 @@
-#include "file_segments.h"
+#include "tools/file_segments.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "binary_file.h"
-#include "error.h"
-#include "numbers.h"
-#include "timer.h"
-#include "tong_yong_sui_ji.h"
+#include "common/binary_file.h"
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/timer.h"
+#include "tools/byte_generator.h"
 
 namespace tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "key_file_text.h"
+#include "tools/key_file_text.h"
 
 #include <gtest/gtest.h>
 

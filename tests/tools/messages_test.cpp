@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "tools/messages.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "message_boxes.h"
+#include "common/qt/message_boxes.h"
 
 namespace tools::msg {
 namespace {

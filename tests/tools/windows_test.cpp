@@ -7,16 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "binary_file.h"
-#include "chooser.h"
-#include "forms.h"
-#include "launcher.h"
-#include "message_boxes.h"
-#include "messages.h"
-#include "password_file_writer.h"
-#include "read_only_file.h"
-#include "readers.h"
-#include "segment_windows.h"
+#include "common/binary_file.h"
+#include "common/qt/chooser.h"
+#include "common/qt/message_boxes.h"
+#include "tests/tools/read_only_file.h"
+#include "tools/launcher.h"
+#include "tools/messages.h"
+#include "tools/password_file_writer.h"
+#include "tools/readers.h"
+#include "tools/segment_windows.h"
+#include "tools/window_instances.h"
 
 // Readable failures for the texts the windows show.
 inline void PrintTo(const QString& text, std::ostream* os) {

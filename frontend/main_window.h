@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "chooser.h"
-#include "fso.h"
-#include "jmi.h"
-#include "main_job.h"
-#include "main_state.h"
-#include "widgets.h"
-#include "window_helpers.h"
+#include "common/fso.h"
+#include "common/qt/chooser.h"
+#include "common/qt/window_helpers.h"
+#include "engine/jmi.h"
+#include "frontend/main_job.h"
+#include "frontend/main_state.h"
+#include "frontend/widgets.h"
 
 namespace velmora::frontend {
 

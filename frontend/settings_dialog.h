@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <string>
 
-#include "chooser.h"
-#include "window_helpers.h"
+#include "common/qt/chooser.h"
+#include "common/qt/window_helpers.h"
 
 namespace velmora::frontend {
 

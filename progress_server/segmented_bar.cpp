@@ -1,9 +1,9 @@
-#include "jindutiao.h"
+#include "progress_server/segmented_bar.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "twips.h"
+#include "progress_server/twips.h"
 
 namespace pellorin {
 

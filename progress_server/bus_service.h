@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "class1.h"
+#include "progress_server/progress_methods.h"
 
 namespace pellorin {
 

@@ -1,9 +1,9 @@
-#include "class1_service.h"
+#include "progress_server/bus_service.h"
 
 #include <QDBusMessage>
 #include <exception>
 
-#include "client_watch.h"
+#include "progress_server/client_watch.h"
 
 namespace pellorin {
 

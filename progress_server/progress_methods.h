@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "window_reference.h"
+#include "progress_server/window_reference.h"
 
 namespace pellorin {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "jindutiao.h"
+#include "progress_server/segmented_bar.h"
 
 namespace pellorin {
 

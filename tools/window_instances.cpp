@@ -1,9 +1,9 @@
-#include "forms.h"
+#include "tools/window_instances.h"
 
-#include "launcher.h"
-#include "password_file_writer.h"
-#include "readers.h"
-#include "segment_windows.h"
+#include "tools/launcher.h"
+#include "tools/password_file_writer.h"
+#include "tools/readers.h"
+#include "tools/segment_windows.h"
 
 namespace tools {
 

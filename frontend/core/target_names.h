@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "fso.h"
+#include "common/fso.h"
 
 namespace velmora::frontend::FSmdcl {
 

@@ -1,13 +1,13 @@
-#include "folder_walk.h"
+#include "frontend/core/folder_walk.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
-#include "binary_file.h"
-#include "error.h"
-#include "target_names.h"
+#include "common/binary_file.h"
+#include "common/error.h"
+#include "frontend/core/target_names.h"
 
 namespace velmora::frontend::FSmdcl {
 

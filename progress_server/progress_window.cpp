@@ -1,8 +1,8 @@
-#include "form1.h"
+#include "progress_server/progress_window.h"
 
 #include <QCloseEvent>
 
-#include "twips.h"
+#include "progress_server/twips.h"
 
 namespace pellorin {
 

@@ -1,6 +1,6 @@
-#include "program_parts.h"
+#include "frontend/progress_factory.h"
 
-#include "progress_client.h"
+#include "frontend/progress_client.h"
 
 namespace velmora::frontend {
 

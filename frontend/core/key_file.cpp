@@ -1,6 +1,6 @@
-#include "key_file.h"
+#include "frontend/core/key_file.h"
 
-#include "binary_file.h"
+#include "common/binary_file.h"
 
 namespace velmora::frontend {
 

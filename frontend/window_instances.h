@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_helpers.h"
+#include "common/qt/window_helpers.h"
 
 // The default instances of Velmora's windows: each is created and loaded when first asked for
 // and gone again once unloaded.

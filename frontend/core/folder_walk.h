@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fso.h"
-#include "jmi.h"
-#include "job_context.h"
+#include "common/fso.h"
+#include "engine/jmi.h"
+#include "engine/job_context.h"
 
 // The folder-tree job: every file of a source tree is coded into a target tree that mirrors it.
 //

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "class1.h"
-#include "form1.h"
-#include "twips.h"
-#include "window_reference.h"
+#include "progress_server/progress_methods.h"
+#include "progress_server/progress_window.h"
+#include "progress_server/twips.h"
+#include "progress_server/window_reference.h"
 
 namespace pellorin {
 namespace {

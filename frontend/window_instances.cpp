@@ -1,8 +1,8 @@
-#include "forms.h"
+#include "frontend/window_instances.h"
 
-#include "form1.h"
-#include "form2.h"
-#include "help_window.h"
+#include "frontend/main_window.h"
+#include "frontend/settings_dialog.h"
+#include "help/help_window.h"
 
 namespace velmora::frontend {
 

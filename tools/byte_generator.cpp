@@ -1,9 +1,9 @@
-#include "tong_yong_sui_ji.h"
+#include "tools/byte_generator.h"
 
 #include <cstdlib>
 
-#include "error.h"
-#include "timer.h"
+#include "common/error.h"
+#include "common/timer.h"
 
 namespace tools {
 

@@ -1,9 +1,9 @@
-#include "fsmdcl.h"
+#include "tools/shared_fso.h"
 
 #include <memory>
 
-#include "error.h"
-#include "fso.h"
+#include "common/error.h"
+#include "common/fso.h"
 
 namespace tools {
 

@@ -1,16 +1,16 @@
-#include "form1.h"
+#include "frontend/main_window.h"
 
 #include <QApplication>
 #include <QDir>
 
-#include "error.h"
-#include "form2.h"
-#include "forms.h"
-#include "job_errors.h"
-#include "message_boxes.h"
-#include "program_parts.h"
-#include "texts.h"
-#include "timer.h"
+#include "common/error.h"
+#include "common/qt/message_boxes.h"
+#include "common/timer.h"
+#include "frontend/job_errors.h"
+#include "frontend/progress_factory.h"
+#include "frontend/settings_dialog.h"
+#include "frontend/texts.h"
+#include "frontend/window_instances.h"
 
 namespace velmora::frontend {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "jindutiao_state.h"
+#include "progress_server/segmented_bar_state.h"
 
 namespace pellorin {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_helpers.h"
+#include "common/qt/window_helpers.h"
 
 // The default instances of the tools' windows, empty until a window is first opened and again
 // after it is closed.

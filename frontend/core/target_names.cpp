@@ -1,4 +1,4 @@
-#include "target_names.h"
+#include "frontend/core/target_names.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "jindutiao_state.h"
+#include "progress_server/segmented_bar_state.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "class1.h"
+#include "progress_server/progress_methods.h"
 
 namespace pellorin {
 

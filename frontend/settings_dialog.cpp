@@ -1,15 +1,15 @@
-#include "form2.h"
+#include "frontend/settings_dialog.h"
 
 #include <QDir>
 #include <cerrno>
 
-#include "form1.h"
-#include "forms.h"
-#include "job_errors.h"
-#include "message_boxes.h"
-#include "settings_file.h"
-#include "texts.h"
-#include "widgets.h"
+#include "common/qt/message_boxes.h"
+#include "frontend/job_errors.h"
+#include "frontend/main_window.h"
+#include "frontend/settings_file.h"
+#include "frontend/texts.h"
+#include "frontend/widgets.h"
+#include "frontend/window_instances.h"
 
 namespace velmora::frontend {
 

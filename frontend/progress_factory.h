@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "progress_object.h"
+#include "engine/progress_object.h"
 
 namespace velmora::frontend {
 

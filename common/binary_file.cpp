@@ -86,7 +86,7 @@ Problem ProblemOf(int code) {
     throw FileError(action, ProblemOf(code), path, code);
 }
 
-void CheckPosition(const std::string& path, Action action, int64_t position) {
+void CheckPosition(const std::string& path, Action action, std::int64_t position) {
     if (position < 1) throw FileError(action, Problem::kBadPosition, path);
 }
 
@@ -125,32 +125,34 @@ class Handle {
 };
 
 // Fills `buffer` from `offset`; stops early at the end of the file. Returns the bytes read.
-size_t ReadAt(int fd, const std::string& path, uint8_t* buffer, size_t size, int64_t offset) {
-    size_t done = 0;
+std::size_t ReadAt(int fd, const std::string& path, std::uint8_t* buffer, std::size_t size,
+                   std::int64_t offset) {
+    std::size_t done = 0;
     while (done < size) {
         ssize_t n = ::pread(fd, buffer + done, size - done,
-                            static_cast<off_t>(offset + static_cast<int64_t>(done)));
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(Action::kRead, path, errno);
         }
         if (n == 0) break;
-        done += static_cast<size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
     return done;
 }
 
-void WriteAt(int fd, const std::string& path, const std::vector<uint8_t>& bytes, int64_t position) {
+void WriteAt(int fd, const std::string& path, const std::vector<std::uint8_t>& bytes,
+             std::int64_t position) {
     CheckPosition(path, Action::kWrite, position);
-    size_t done = 0;
+    std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                             static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
+                             static_cast<off_t>(position - 1 + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(Action::kWrite, path, errno);
         }
-        done += static_cast<size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
 }
 
@@ -165,33 +167,33 @@ FileError::FileError(Action action, Problem problem, std::string path, int syste
       path_(std::move(path)),
       system_code_(system_code) {}
 
-std::vector<uint8_t> ReadBlock(const std::string& path, int64_t position, int64_t count,
-                               Access access) {
+std::vector<std::uint8_t> ReadBlock(const std::string& path, std::int64_t position,
+                                    std::int64_t count, Access access) {
     CheckPosition(path, Action::kRead, position);
     if (count < 0) throw FileError(Action::kRead, Problem::kBadPosition, path);
     Handle file(path, access);
-    std::vector<uint8_t> buffer(static_cast<size_t>(count), 0);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(count), 0);
     ReadAt(file.fd(), path, buffer.data(), buffer.size(), position - 1);
     return buffer;
 }
 
-std::vector<uint8_t> ReadHead(const std::string& path, int64_t limit) {
+std::vector<std::uint8_t> ReadHead(const std::string& path, std::int64_t limit) {
     Handle file(path, Access::kReadOnly);
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) Fail(Action::kMeasure, path, errno);
-    std::vector<uint8_t> bytes(
-        static_cast<size_t>(std::clamp<int64_t>(st.st_size, 0, std::max<int64_t>(limit, 0))));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(st.st_size, 0, std::max<std::int64_t>(limit, 0))));
     // A file that shrinks while it is read gives what it still holds.
     bytes.resize(ReadAt(file.fd(), path, bytes.data(), bytes.size(), 0));
     return bytes;
 }
 
-std::vector<uint8_t> ReadPipeHead(const std::string& path, int64_t limit) {
+std::vector<std::uint8_t> ReadPipeHead(const std::string& path, std::int64_t limit) {
     if (path.empty()) throw FileError(Action::kOpen, Problem::kNoPath, path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) Fail(Action::kOpen, path, errno);
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(limit, 0)));
-    size_t done = 0;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+    std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
@@ -200,20 +202,21 @@ std::vector<uint8_t> ReadPipeHead(const std::string& path, int64_t limit) {
             Fail(Action::kRead, path, code);
         }
         if (n == 0) break;
-        done += static_cast<size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
     ::close(fd);
     bytes.resize(done);
     return bytes;
 }
 
-void WriteBlock(const std::string& path, int64_t position, const std::vector<uint8_t>& bytes) {
+void WriteBlock(const std::string& path, std::int64_t position,
+                const std::vector<std::uint8_t>& bytes) {
     CheckPosition(path, Action::kWrite, position);
     Handle file(path, Access::kReadWrite);
     WriteAt(file.fd(), path, bytes, position);
 }
 
-int64_t FileLength(const std::string& path) {
+std::int64_t FileLength(const std::string& path) {
     if (path.empty()) throw FileError(Action::kMeasure, Problem::kNoPath, path);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) Fail(Action::kMeasure, path, errno);
@@ -221,7 +224,7 @@ int64_t FileLength(const std::string& path) {
         throw FileError(Action::kMeasure,
                         S_ISDIR(st.st_mode) ? Problem::kFolder : Problem::kNotRegular, path);
     }
-    return static_cast<int64_t>(st.st_size);
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 void RemoveFile(const std::string& path) {
@@ -237,23 +240,23 @@ OpenBinaryFile::~OpenBinaryFile() {
     ::close(fd_);
 }
 
-int64_t OpenBinaryFile::Length() const {
+std::int64_t OpenBinaryFile::Length() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) Fail(Action::kMeasure, path_, errno);
-    return static_cast<int64_t>(st.st_size);
+    return static_cast<std::int64_t>(st.st_size);
 }
 
-void OpenBinaryFile::Write(int64_t position, const std::vector<uint8_t>& bytes) {
+void OpenBinaryFile::Write(std::int64_t position, const std::vector<std::uint8_t>& bytes) {
     WriteAt(fd_, path_, bytes, position);
 }
 
-void OpenBinaryFile::Shorten(int64_t length) {
+void OpenBinaryFile::Shorten(std::int64_t length) {
     while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
         if (errno != EINTR) Fail(Action::kShorten, path_, errno);
     }
 }
 
-WholeFile ReadWholeFile(const std::string& path, int64_t limit) {
+WholeFile ReadWholeFile(const std::string& path, std::int64_t limit) {
     WholeFile file;
     const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -274,8 +277,8 @@ WholeFile ReadWholeFile(const std::string& path, int64_t limit) {
         return file;
     }
     file.status = WholeFile::Status::kRead;
-    file.bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
+    file.bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
     while (done < file.bytes.size()) {
         const ssize_t n = ::read(fd, file.bytes.data() + done, file.bytes.size() - done);
         if (n < 0) {
@@ -284,7 +287,7 @@ WholeFile ReadWholeFile(const std::string& path, int64_t limit) {
             break;
         }
         if (n == 0) break;  // shortened while we read: keep what was there
-        done += static_cast<size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
     ::close(fd);
     file.bytes.resize(file.status == WholeFile::Status::kRead ? done : 0);

@@ -50,24 +50,25 @@ class FileError : public Error {
 enum class Access { kReadWrite, kReadOnly };
 
 // Reads `count` bytes starting at `position`. Bytes past the end of the file are 0.
-std::vector<uint8_t> ReadBlock(const std::string& path, int64_t position, int64_t count,
-                               Access access = Access::kReadWrite);
+std::vector<std::uint8_t> ReadBlock(const std::string& path, std::int64_t position,
+                                    std::int64_t count, Access access = Access::kReadWrite);
 
 // Reads the first bytes of an existing file, at most `limit` of them (the file's length when it
 // is shorter), opened for reading only.
-std::vector<uint8_t> ReadHead(const std::string& path, int64_t limit);
+std::vector<std::uint8_t> ReadHead(const std::string& path, std::int64_t limit);
 
 // The first bytes of a pipe, at most `limit`: read until its writer closes it or the limit is
 // reached. It waits for a writer, so only callers that can be interrupted (the command line,
 // with `--password-file <(...)`) use it. An interrupted wait is a FileError of kRead.
-std::vector<uint8_t> ReadPipeHead(const std::string& path, int64_t limit);
+std::vector<std::uint8_t> ReadPipeHead(const std::string& path, std::int64_t limit);
 
 // Writes `bytes` starting at `position`. Never shortens the file; a gap between the old end
 // and `position` reads as zeros afterwards.
-void WriteBlock(const std::string& path, int64_t position, const std::vector<uint8_t>& bytes);
+void WriteBlock(const std::string& path, std::int64_t position,
+                const std::vector<std::uint8_t>& bytes);
 
 // Length of an existing file in bytes; throws FileError when the path is not a file.
-int64_t FileLength(const std::string& path);
+std::int64_t FileLength(const std::string& path);
 
 // Deletes a file; a file that is already gone is no failure.
 void RemoveFile(const std::string& path);
@@ -83,10 +84,10 @@ class OpenBinaryFile {
     OpenBinaryFile& operator=(const OpenBinaryFile&) = delete;
 
     // The file's length now.
-    int64_t Length() const;
-    void Write(int64_t position, const std::vector<uint8_t>& bytes);
+    std::int64_t Length() const;
+    void Write(std::int64_t position, const std::vector<std::uint8_t>& bytes);
     // Cuts the file to `length` bytes (used to undo an unfinished append).
-    void Shorten(int64_t length);
+    void Shorten(std::int64_t length);
     const std::string& path() const { return path_; }
 
   private:
@@ -100,8 +101,8 @@ class OpenBinaryFile {
 struct WholeFile {
     enum class Status { kRead, kMissing, kUnreadable, kTooLarge };
     Status status = Status::kMissing;
-    std::vector<uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;
 };
-WholeFile ReadWholeFile(const std::string& path, int64_t limit);
+WholeFile ReadWholeFile(const std::string& path, std::int64_t limit);
 
 }  // namespace velmora::common

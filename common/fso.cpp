@@ -48,9 +48,9 @@ std::vector<std::string> Fso::Files(const std::string& folder) const {
     return Entries(folder, false);
 }
 
-int64_t Fso::FolderSize(const std::string& folder) const {
+std::int64_t Fso::FolderSize(const std::string& folder) const {
     std::error_code ec;
-    int64_t total = 0;
+    std::int64_t total = 0;
     fs::recursive_directory_iterator it(fs::path(folder),
                                         fs::directory_options::skip_permission_denied, ec);
     if (ec) throw Error("Cannot read " + folder + ": " + ec.message());
@@ -59,7 +59,7 @@ int64_t Fso::FolderSize(const std::string& folder) const {
         std::error_code size_ec;
         if (it->is_regular_file(size_ec)) {
             auto size = it->file_size(size_ec);
-            if (!size_ec) total += static_cast<int64_t>(size);
+            if (!size_ec) total += static_cast<std::int64_t>(size);
         }
     }
     return total;
@@ -88,11 +88,11 @@ std::string Fso::VolumeOf(const std::string& path) const {
     return text;
 }
 
-int64_t Fso::UsedSpace(const std::string& path) const {
+std::int64_t Fso::UsedSpace(const std::string& path) const {
     std::error_code ec;
     auto info = fs::space(fs::path(path), ec);
     if (ec) throw Error("Cannot read the volume of " + path + ": " + ec.message());
-    return static_cast<int64_t>(info.capacity - info.free);
+    return static_cast<std::int64_t>(info.capacity - info.free);
 }
 
 void Fso::CreateFolder(const std::string& path) const {

@@ -19,13 +19,13 @@ class Fso {
     std::vector<std::string> SubFolders(const std::string& folder) const;
     std::vector<std::string> Files(const std::string& folder) const;
     // Total bytes of the files in the tree below `folder`.
-    int64_t FolderSize(const std::string& folder) const;
+    std::int64_t FolderSize(const std::string& folder) const;
     // Absolute, lexically normalised form of `path`.
     std::string GetAbsolutePathName(const std::string& path) const;
     // Root path ("/"-terminated) of the mounted volume that holds `path`.
     std::string VolumeOf(const std::string& path) const;
     // Used bytes of the volume holding `path`: its total minus its free bytes.
-    int64_t UsedSpace(const std::string& path) const;
+    std::int64_t UsedSpace(const std::string& path) const;
     // Creates one folder (its parent must exist); throws Error when that fails.
     void CreateFolder(const std::string& path) const;
     // Fetches an existing file: its absolute path; throws Error when it is not a file.

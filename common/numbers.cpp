@@ -27,13 +27,13 @@ double ReadDecimal(const std::string& text) {
     }
     // Find the longest prefix of the form [+-]digits[.digits][E[+-]digits] by hand, so that
     // strtod's extras (hex, "inf", "nan", leading blanks) never sneak in.
-    size_t i = 0;
+    std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t digits = 0;
+    std::size_t digits = 0;
     while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
-        size_t j = i + 1;
-        size_t frac = 0;
+        std::size_t j = i + 1;
+        std::size_t frac = 0;
         while (j < s.size() && IsDigit(s[j])) ++j, ++frac;
         if (digits + frac > 0) {
             i = j;
@@ -42,34 +42,34 @@ double ReadDecimal(const std::string& text) {
     }
     if (digits == 0) return 0.0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
+        std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        size_t exp = 0;
+        std::size_t exp = 0;
         while (j < s.size() && IsDigit(s[j])) ++j, ++exp;
         if (exp > 0) i = j;
     }
     return std::strtod(s.substr(0, i).c_str(), nullptr);
 }
 
-int32_t RoundToInt32(double value) {
+std::int32_t RoundToInt32(double value) {
     double r = std::nearbyint(value);  // default rounding mode: half to even
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
         throw Error("The number is outside the range -2147483648 to 2147483647.");
     }
-    return static_cast<int32_t>(r);
+    return static_cast<std::int32_t>(r);
 }
 
-int32_t ReadNumber(const std::string& text) {
+std::int32_t ReadNumber(const std::string& text) {
     return RoundToInt32(ReadDecimal(text));
 }
 
-std::string WriteNumberInText(int64_t value) {
+std::string WriteNumberInText(std::int64_t value) {
     std::string text = value < 0 ? "" : " ";
     text += std::to_string(value);
     return text;
 }
 
-std::string WriteNumberInBox(int64_t value) {
+std::string WriteNumberInBox(std::int64_t value) {
     return std::to_string(value);
 }
 

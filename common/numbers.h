@@ -12,16 +12,16 @@ double ReadDecimal(const std::string& text);
 
 // Rounds to the nearest 32-bit integer, an exact half going to the even neighbour. Throws
 // Error for a value outside the signed 32-bit range, so a typed number never wraps silently.
-int32_t RoundToInt32(double value);
+std::int32_t RoundToInt32(double value);
 
 // ReadDecimal followed by RoundToInt32: how every number box and value token is read.
-int32_t ReadNumber(const std::string& text);
+std::int32_t ReadNumber(const std::string& text);
 
 // A number inside a built text (check lines, read-out lines, labels): one leading space, the
 // place of the sign.
-std::string WriteNumberInText(int64_t value);
+std::string WriteNumberInText(std::int64_t value);
 
 // A number standing alone in a number box: no leading space.
-std::string WriteNumberInBox(int64_t value);
+std::string WriteNumberInBox(std::int64_t value);
 
 }  // namespace velmora::common

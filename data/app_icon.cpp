@@ -3,11 +3,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 
-namespace velmora {
+namespace velmora::data {
 
 void SetApplicationIcon() {
     // The same SVG that the desktop entries name; Qt draws it through its SVG icon plugin.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.svg")));
 }
 
-}  // namespace velmora
+}  // namespace velmora::data

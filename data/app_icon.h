@@ -1,9 +1,9 @@
 #pragma once
 
-namespace velmora {
+namespace velmora::data {
 
 // Gives the application the suite's icon, which every window then carries. Call it once, after
 // the QApplication has been created.
 void SetApplicationIcon();
 
-}  // namespace velmora
+}  // namespace velmora::data

@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    velmora::SetApplicationIcon();
+    velmora::data::SetApplicationIcon();
     QApplication::setApplicationName(QString::fromUtf8(velmora::frontend::texts::kProgramTitle));
     velmora::common::QtMessageBoxes boxes(
         QString::fromUtf8(velmora::frontend::texts::kProgramTitle));

@@ -11,6 +11,7 @@
 #include "frontend/settings_dialog.h"
 #include "frontend/texts.h"
 #include "frontend/window_instances.h"
+#include "help/help_window.h"
 
 namespace velmora::frontend {
 
@@ -187,7 +188,7 @@ void Form1::Form_Unload() {
         }
     }
     Form2Form().Unload();
-    UnloadHelpWindow();
+    help::UnloadHelp();
     Aclss = nullptr;
     progress_.reset();
 }
@@ -231,7 +232,7 @@ void Form1::Fyc() {
     FycVisible = 1;
     Aclss->CFmshow();
     Form2Form().Unload();
-    UnloadHelpWindow();
+    help::UnloadHelp();
 }
 
 void Form1::Fxs() {
@@ -356,7 +357,7 @@ void Form1::Text2_Change() {
 }
 
 void Form1::Label5_Click() {
-    ShowHelpWindow();
+    help::ShowHelp();
 }
 
 void Form1::Label6_Click() {

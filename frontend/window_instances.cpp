@@ -2,7 +2,6 @@
 
 #include "frontend/main_window.h"
 #include "frontend/settings_dialog.h"
-#include "help/help_window.h"
 
 namespace velmora::frontend {
 
@@ -14,14 +13,6 @@ common::DefaultInstance<Form1>& Form1Form() {
 common::DefaultInstance<Form2>& Form2Form() {
     static common::DefaultInstance<Form2> instance;
     return instance;
-}
-
-void ShowHelpWindow() {
-    ShowHelp();
-}
-
-void UnloadHelpWindow() {
-    UnloadHelp();
 }
 
 }  // namespace velmora::frontend

@@ -10,14 +10,14 @@
 #include "common/utf16le.h"
 #include "help/help_messages.h"
 
-namespace velmora {
+namespace velmora::help {
 
 namespace {
 
 constexpr char kHelpFileName[] = "Help.lib";
 // The shipped text is some 20 kB; a file of many megabytes is not a help file, and showing it
 // would only stall the window.
-constexpr int64_t kHelpFileLimit = 16 * 1024 * 1024;
+constexpr std::int64_t kHelpFileLimit = 16 * 1024 * 1024;
 constexpr int kTwipsPerPixel = 15;
 
 }  // namespace
@@ -81,7 +81,7 @@ void BangZhu::FmeJiekou() {
             break;
     }
     if (file.bytes.empty()) return;
-    const std::vector<uint8_t> bytes = codec_.BZFJmi(file.bytes);
+    const std::vector<std::uint8_t> bytes = codec_.BZFJmi(file.bytes);
     const std::u16string text = common::FromUtf16LeBytes(bytes.data(), bytes.size());
     Text1->setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -103,4 +103,4 @@ void UnloadHelp() {
     BangZhuForm().Unload();
 }
 
-}  // namespace velmora
+}  // namespace velmora::help

@@ -5,7 +5,7 @@
 #include "common/qt/window_helpers.h"
 #include "help/help_codec.h"
 
-namespace velmora {
+namespace velmora::help {
 
 // The help window: one scrolling text box filled from "Help.lib" in the current directory each
 // time help is asked for.
@@ -39,4 +39,4 @@ void ShowHelp();
 // the help window; does nothing when it is not loaded.
 void UnloadHelp();
 
-}  // namespace velmora
+}  // namespace velmora::help

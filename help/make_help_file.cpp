@@ -24,7 +24,7 @@ bool ReadText(const fs::path& path, std::string& text) {
 
 // Written beside the target and renamed over it, so an interrupted build never leaves a
 // half-written help file that a later build would take as up to date.
-bool WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes) {
+bool WriteAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     const fs::path temporary = path.string() + ".partial";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -5,7 +5,7 @@
 
 #include "progress_server/client_watch.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 Class1Service::Class1Service(WindowReference& window, ClientWatch& watch, QObject* parent)
     : QObject(parent), class1_(window), watch_(watch) {}
@@ -55,4 +55,4 @@ void Class1Service::CFmunload() {
     serve([&] { class1_.CFmunload(); });
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

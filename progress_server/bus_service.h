@@ -6,7 +6,7 @@
 
 #include "progress_server/progress_methods.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 class ClientWatch;
 
@@ -33,4 +33,4 @@ class Class1Service : public QObject, protected QDBusContext {
     ClientWatch& watch_;
 };
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -2,7 +2,7 @@
 
 #include <QDBusConnectionInterface>
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 ClientWatch::ClientWatch(QDBusConnection bus, QObject* parent)
     : QObject(parent),
@@ -40,4 +40,4 @@ void ClientWatch::left(const QString& uniqueName) {
     if (clients_.isEmpty()) emit finished(QStringLiteral("the last client has gone"));
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

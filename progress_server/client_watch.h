@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTimer>
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // Decides when the server is no longer wanted, as a component server goes when its last
 // reference is released: every caller's unique bus name is remembered, and once all of them
@@ -34,4 +34,4 @@ class ClientWatch : public QObject {
     QTimer firstCaller_;
 };
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

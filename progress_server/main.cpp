@@ -20,14 +20,14 @@ int registration(int argc, char** argv, bool add) {
     // No window here: registering must work without a display.
     QCoreApplication app(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
-    const QString error = add ? pellorin::registerServer(PELLORIN_BUS_NAME, program)
-                              : pellorin::unregisterServer(PELLORIN_BUS_NAME);
+    const QString error = add ? velmora::progress_server::registerServer(PELLORIN_BUS_NAME, program)
+                              : velmora::progress_server::unregisterServer(PELLORIN_BUS_NAME);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "pellorin: %s\n", qPrintable(error));
         return 1;
     }
     std::printf("pellorin: %s %s\n", add ? "registered" : "unregistered",
-                qPrintable(pellorin::serviceFilePath(PELLORIN_BUS_NAME)));
+                qPrintable(velmora::progress_server::serviceFilePath(PELLORIN_BUS_NAME)));
     return 0;
 }
 
@@ -69,7 +69,7 @@ int serve(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
-    velmora::SetApplicationIcon();
+    velmora::data::SetApplicationIcon();
     // The window comes and goes with the jobs; the server lives as long as it has clients.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -80,24 +80,26 @@ int serve(int argc, char** argv) {
         return 1;
     }
 
-    pellorin::WindowReference window;
-    pellorin::ClientWatch watch(bus);
-    QObject::connect(&watch, &pellorin::ClientWatch::finished, &app, [&bus](const QString& why) {
-        // Let go of the name before anything else, so a client arriving now activates a new
-        // server instead of reaching this one on its way out. A client that found this one a
-        // moment earlier sees it vanish and starts again.
-        if (bus.isConnected()) bus.unregisterService(PELLORIN_BUS_NAME);
-        std::fprintf(stderr, "pellorin: ending, %s\n", qPrintable(why));
-        QCoreApplication::quit();
-    });
+    velmora::progress_server::WindowReference window;
+    velmora::progress_server::ClientWatch watch(bus);
+    QObject::connect(&watch, &velmora::progress_server::ClientWatch::finished, &app,
+                     [&bus](const QString& why) {
+                         // Let go of the name before anything else, so a client arriving now
+                         // activates a new server instead of reaching this one on its way out. A
+                         // client that found this one a moment earlier sees it vanish and starts
+                         // again.
+                         if (bus.isConnected()) bus.unregisterService(PELLORIN_BUS_NAME);
+                         std::fprintf(stderr, "pellorin: ending, %s\n", qPrintable(why));
+                         QCoreApplication::quit();
+                     });
 
-    pellorin::Class1Service service(window, watch);
+    velmora::progress_server::Class1Service service(window, watch);
     new Class1Adaptor(&service);
     if (!bus.registerObject(PELLORIN_OBJECT_PATH, &service)) {
         std::fprintf(stderr, "pellorin: cannot serve %s\n", PELLORIN_OBJECT_PATH);
         return 1;
     }
-    pellorin::TestHooks hooks(window);
+    velmora::progress_server::TestHooks hooks(window);
     if (qEnvironmentVariable("PELLORIN_TEST_HOOKS") == QStringLiteral("1")) {
         bus.registerObject(QStringLiteral("/TestHooks"), &hooks, QDBusConnection::ExportAllSlots);
     }

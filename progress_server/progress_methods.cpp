@@ -1,6 +1,6 @@
 #include "progress_server/progress_methods.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 Form1& Class1::loadedWindow() {
     Form1& form = window_.get();
@@ -34,4 +34,4 @@ void Class1::CFmunload() {
     window_.get().unload();
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -5,7 +5,7 @@
 
 #include "progress_server/window_reference.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // The creatable class: five methods that all act on the one shared progress window. A Class1
 // holds nothing of its own, so any number of them may share one WindowReference.
@@ -25,4 +25,4 @@ class Class1 {
     WindowReference& window_;
 };
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -4,7 +4,7 @@
 
 #include "progress_server/twips.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 namespace {
 
@@ -126,4 +126,4 @@ void Form1::Form_Unload() {
     emit unloaded();
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -9,7 +9,7 @@
 
 #include "progress_server/segmented_bar.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // The progress window. A new object is not loaded: its controls exist but the load steps have
 // not run, it is not shown and `Clfa` is 0. Unloading hides it and announces `unloaded`, upon
@@ -64,4 +64,4 @@ class Form1 : public QWidget {
     int label3Height_ = 0;
 };
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 QString serviceFilePath(const QString& busName) {
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
@@ -49,4 +49,4 @@ QString unregisterServer(const QString& busName) {
     return {};
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

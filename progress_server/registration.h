@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // Self-registration: the D-Bus activation file that lets the bus start this program when a
 // client asks for its name.
@@ -18,4 +18,4 @@ QString serviceFileText(const QString& busName, const QString& programPath);
 QString registerServer(const QString& busName, const QString& programPath);
 QString unregisterServer(const QString& busName);
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -5,7 +5,7 @@
 
 #include "progress_server/twips.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 JinDuTiao::JinDuTiao(QWidget* parent) : QWidget(parent), Picture1(new QLabel(this)) {
     Picture1->setObjectName("Picture1");
@@ -48,4 +48,4 @@ void JinDuTiao::redraw() {
     Picture1->setPixmap(surface_);
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -7,7 +7,7 @@
 
 #include "progress_server/segmented_bar_state.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // The segmented progress bar: a row of equal blue blocks. It paints into a pixmap shown by
 // `Picture1`, so the drawing survives the window being covered, and repaints the pixmap only
@@ -42,4 +42,4 @@ class JinDuTiao : public QWidget {
     int redraws_ = 0;
 };
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 std::int32_t roundHalfEven32(double value) {
     if (!std::isfinite(value)) throw OverflowError();
@@ -43,4 +43,4 @@ bool JinDuTiaoState::UserControl_Resize(double widthTwips, double heightTwips) {
     return JDThua(sixty);
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // The run-time overflow error of the bar's 32-bit arithmetic.
 class OverflowError : public std::overflow_error {
@@ -37,4 +37,4 @@ class JinDuTiaoState {
 // value (or a NaN) does not fit.
 std::int32_t roundHalfEven32(double value);
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -1,6 +1,6 @@
 #include "progress_server/test_hooks.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 bool TestHooks::ClickCancel() {
     Form1* form = window_.peek();
@@ -21,4 +21,4 @@ bool TestHooks::WindowShown() {
     return form && form->isVisible();
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

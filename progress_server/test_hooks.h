@@ -4,7 +4,7 @@
 
 #include "progress_server/window_reference.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // Lets an end-to-end test act as the user: press the cancel button or the close box of the
 // window. Served at /TestHooks only when PELLORIN_TEST_HOOKS=1 is in the environment.
@@ -26,4 +26,4 @@ class TestHooks : public QObject {
     WindowReference& window_;
 };
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

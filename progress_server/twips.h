@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cmath>
 
-namespace pellorin::twips {
+namespace velmora::progress_server::twips {
 
 // The window layouts are given in twips; Qt works in pixels. Every conversion goes through here
 // so a layout reads like its table and rounds the same way everywhere.
@@ -26,4 +26,4 @@ inline void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(rect(left, top, width, height));
 }
 
-}  // namespace pellorin::twips
+}  // namespace velmora::progress_server::twips

@@ -1,6 +1,6 @@
 #include "progress_server/window_reference.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 WindowReference::~WindowReference() {
     delete form_.data();
@@ -21,4 +21,4 @@ void WindowReference::release() {
     if (old) old->deleteLater();
 }
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

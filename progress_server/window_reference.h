@@ -5,7 +5,7 @@
 
 #include "progress_server/progress_window.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 
 // The server's one global reference to the progress window. Asking for the window creates a
 // fresh, unloaded object when the reference is empty; an unload, whoever starts it (a method,
@@ -27,4 +27,4 @@ class WindowReference : public QObject {
     QPointer<Form1> form_;
 };
 
-}  // namespace pellorin
+}  // namespace velmora::progress_server

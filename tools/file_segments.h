@@ -5,7 +5,7 @@
 
 #include "common/binary_file.h"
 
-namespace tools {
+namespace velmora::tools {
 
 // An append that failed part-way and was taken back: the file holds what it held before.
 class AppendUndoneError : public velmora::common::FileError {
@@ -20,10 +20,10 @@ class AppendUndoneError : public velmora::common::FileError {
 // before the call and AppendUndoneError is thrown: an append beyond the old end leaves the
 // file as it was. Bytes of the old file that the segment overwrote (a start inside the file)
 // cannot be taken back. When even the cut fails, the write's FileError is thrown as it stands.
-void WenJianTianJiaSuiJi(const std::string& path, int32_t& start, int32_t& end);
+void WenJianTianJiaSuiJi(const std::string& path, std::int32_t& start, std::int32_t& end);
 
 // Shortens `path` in place to its first `remaining` bytes. Refuses (throws Error) a remaining
 // length below 1 or above the file's length, which would not be a cut.
-void CutToLength(const std::string& path, int64_t remaining);
+void CutToLength(const std::string& path, std::int64_t remaining);
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -13,7 +13,7 @@
 #include "tools/tool_window.h"
 #include "tools/window_instances.h"
 
-namespace tools {
+namespace velmora::tools {
 
 using velmora::common::PlaceTwips;
 
@@ -123,4 +123,4 @@ void GongJu::Form_Unload() {
     XieMiMaWJbForm().Unload();  // a picker left open on its own
 }
 
-}  // namespace tools
+}  // namespace velmora::tools

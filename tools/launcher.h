@@ -4,7 +4,7 @@
 
 #include "common/qt/window_helpers.h"
 
-namespace tools {
+namespace velmora::tools {
 
 // The start-up window: one button per tool; it hides while a tool is in use.
 class GongJu : public velmora::common::FormWindow {
@@ -33,4 +33,4 @@ class GongJu : public velmora::common::FormWindow {
     bool placed_ = false;
 };
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -7,9 +7,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    velmora::SetApplicationIcon();
+    velmora::data::SetApplicationIcon();
     velmora::common::QtMessageBoxes boxes(QStringLiteral("Tools"));
     velmora::common::SetMessageBoxes(&boxes);
-    tools::GongJuForm().Get()->show();
+    velmora::tools::GongJuForm().Get()->show();
     return app.exec();
 }

@@ -3,7 +3,7 @@
 #include "tools/file_segments.h"
 #include "tools/tool_numbers.h"
 
-namespace tools::msg {
+namespace velmora::tools::msg {
 
 namespace {
 
@@ -123,4 +123,4 @@ QString ForFailure(const std::exception& failure) {
     return Unexpected();
 }
 
-}  // namespace tools::msg
+}  // namespace velmora::tools::msg

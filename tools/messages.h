@@ -8,7 +8,7 @@
 // Every text that the tools show in a message box, in one place. The fixed texts are the tools'
 // own words as users know them; the functions build the notices for failures, each naming the
 // file (or the entry) and saying what to do.
-namespace tools::msg {
+namespace velmora::tools::msg {
 
 inline const QString kNoName = QStringLiteral("请输入文件名");
 inline const QString kSameName = QStringLiteral("已经有一个同名的文件,是否继续?");
@@ -44,4 +44,4 @@ class ToolError : public std::exception {
     QString text_;
 };
 
-}  // namespace tools::msg
+}  // namespace velmora::tools::msg

@@ -8,7 +8,7 @@
 #include "tools/tool_numbers.h"
 #include "tools/window_instances.h"
 
-namespace tools {
+namespace velmora::tools {
 
 using velmora::common::Messages;
 using velmora::common::PlaceTwips;
@@ -85,7 +85,7 @@ void XieMiMaWJb::File1_Click() {
 }
 
 void XieMiMaWJb::Command1_Click() {
-    int32_t start = ReadToolNumber(Text3->text().toStdString());
+    std::int32_t start = ReadToolNumber(Text3->text().toStdString());
     QString name = Text2->text();
     if (name.isEmpty()) {
         Messages().Notice(msg::kNoName);
@@ -115,4 +115,4 @@ void XieMiMaWJb::Command2_Click() {
     hide();
 }
 
-}  // namespace tools
+}  // namespace velmora::tools

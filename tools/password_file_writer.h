@@ -7,7 +7,7 @@
 
 #include "tools/tool_window.h"
 
-namespace tools {
+namespace velmora::tools {
 
 // The password-file editor: values typed as decimal numbers, checked line by line.
 class XieMiMaWenJian : public velmora::common::FormWindow {
@@ -34,7 +34,7 @@ class XieMiMaWJb : public ToolWindow {
     void File1_Click() override;
     void Command1_Click();
     void Command2_Click();
-    void XMWJjiekou(const std::vector<uint8_t>& bytes) { bytes_ = bytes; }
+    void XMWJjiekou(const std::vector<std::uint8_t>& bytes) { bytes_ = bytes; }
 
     QLabel* Label1;
     QLineEdit* Text2;
@@ -44,7 +44,7 @@ class XieMiMaWJb : public ToolWindow {
     QPushButton* Command2;
 
   private:
-    std::vector<uint8_t> bytes_;
+    std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -10,7 +10,7 @@
 #include "tools/shared_fso.h"
 #include "tools/tool_numbers.h"
 
-namespace tools {
+namespace velmora::tools {
 
 using velmora::common::Messages;
 using velmora::common::PlaceTwips;
@@ -57,14 +57,15 @@ DuMiMaWenJian::DuMiMaWenJian() : ToolWindow(Kind::kReader, QStringLiteral("以�
 
 void DuMiMaWenJian::File1_Click() {
     chosen_file_ = ClickedFile();
-    int64_t length = velmora::common::FileLength(chosen_file_.toStdString());
+    std::int64_t length = velmora::common::FileLength(chosen_file_.toStdString());
     Text1->setText(QString::fromStdString(WriteNumberInBox(length)));
-    Text3->setText(QString::fromStdString(WriteNumberInBox(std::min<int64_t>(length, kReadLimit))));
+    Text3->setText(
+        QString::fromStdString(WriteNumberInBox(std::min<std::int64_t>(length, kReadLimit))));
 }
 
 void DuMiMaWenJian::Command1_Click() {
-    int32_t start = ReadToolNumber(Text2->text().toStdString());
-    int32_t count = ReadToolNumber(Text3->text().toStdString());
+    std::int32_t start = ReadToolNumber(Text2->text().toStdString());
+    std::int32_t count = ReadToolNumber(Text3->text().toStdString());
     if (count > kReadLimit) {
         Messages().Notice(msg::kByteReadLimit);
         return;
@@ -106,14 +107,15 @@ DuUnicode::DuUnicode() : ToolWindow(Kind::kReader, QStringLiteral("读Unicode文
 
 void DuUnicode::File1_Click() {
     current_path_ = ClickedFile();  // this window keeps its chosen file in the current path
-    int64_t length = velmora::common::FileLength(current_path_.toStdString());
+    std::int64_t length = velmora::common::FileLength(current_path_.toStdString());
     Text2->setText(QString::fromStdString(WriteNumberInBox(length)));
-    Text4->setText(QString::fromStdString(WriteNumberInBox(std::min<int64_t>(length, kReadLimit))));
+    Text4->setText(
+        QString::fromStdString(WriteNumberInBox(std::min<std::int64_t>(length, kReadLimit))));
 }
 
 void DuUnicode::Command1_Click() {
-    int32_t start = ReadToolNumber(Text3->text().toStdString());
-    int32_t count = ReadToolNumber(Text4->text().toStdString());
+    std::int32_t start = ReadToolNumber(Text3->text().toStdString());
+    std::int32_t count = ReadToolNumber(Text4->text().toStdString());
     if (count > kReadLimit) {
         Messages().Notice(msg::kTextReadLimit);
         return;
@@ -171,4 +173,4 @@ void XieUnicode::Command2_Click() {
     ShowLauncher();
 }
 
-}  // namespace tools
+}  // namespace velmora::tools

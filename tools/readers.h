@@ -7,13 +7,13 @@
 
 #include "tools/tool_window.h"
 
-namespace tools {
+namespace velmora::tools {
 
 // Shows up to 1000 bytes of any file as decimal numbers.
 class DuMiMaWenJian : public ToolWindow {
     Q_OBJECT
   public:
-    static constexpr int32_t kReadLimit = 1000;
+    static constexpr std::int32_t kReadLimit = 1000;
     DuMiMaWenJian();
     void File1_Click() override;
     void Command1_Click();
@@ -26,14 +26,14 @@ class DuMiMaWenJian : public ToolWindow {
 
   private:
     QString chosen_file_;
-    std::vector<uint8_t> last_read_;
+    std::vector<std::uint8_t> last_read_;
 };
 
 // Reads up to 20000 bytes of a file as UTF-16LE code units.
 class DuUnicode : public ToolWindow {
     Q_OBJECT
   public:
-    static constexpr int32_t kReadLimit = 20000;
+    static constexpr std::int32_t kReadLimit = 20000;
     DuUnicode();
     void File1_Click() override;
     void Command1_Click();
@@ -58,4 +58,4 @@ class XieUnicode : public ToolWindow {
     QPushButton* Command2;
 };
 
-}  // namespace tools
+}  // namespace velmora::tools

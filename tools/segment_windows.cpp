@@ -15,14 +15,14 @@
 #include "tools/messages.h"
 #include "tools/tool_numbers.h"
 
-namespace tools {
+namespace velmora::tools {
 
 using velmora::common::Messages;
 using velmora::common::PlaceTwips;
 
 namespace {
 
-QString Number(int64_t value) {
+QString Number(std::int64_t value) {
     return QString::fromStdString(velmora::common::WriteNumberInText(value));
 }
 
@@ -42,7 +42,7 @@ QLineEdit* PathBoxFor(QWidget* parent) {
 
 }  // namespace
 
-QString AppendLabel(int64_t file_length) {
+QString AppendLabel(std::int64_t file_length) {
     return QStringLiteral("文件长度为") + Number(file_length) + QStringLiteral("字节,你将从") +
            Number(file_length + 1) + QStringLiteral("开始,追加的随机数据段长度为(字节):");
 }
@@ -51,9 +51,9 @@ QString RemainingLine(double remaining) {
     return QStringLiteral("文件剩余的长度是") + Number(remaining) + QStringLiteral("字节");
 }
 
-int32_t LengthOfChosen(const QString& file, velmora::common::FileListBox* list,
-                       const QString& before) {
-    int64_t length = velmora::common::FileLength(file.toStdString());
+std::int32_t LengthOfChosen(const QString& file, velmora::common::FileListBox* list,
+                            const QString& before) {
+    std::int64_t length = velmora::common::FileLength(file.toStdString());
     if (length > INT32_MAX) {
         // The lengths are 32-bit: the file is refused before anything in the window changes,
         // and the list shows the earlier choice again.
@@ -65,7 +65,7 @@ int32_t LengthOfChosen(const QString& file, velmora::common::FileListBox* list,
         }
         throw msg::ToolError(msg::FileTooLarge(file));
     }
-    return static_cast<int32_t>(length);
+    return static_cast<std::int32_t>(length);
 }
 
 WenJianTianJiaSuiJiDuan::WenJianTianJiaSuiJiDuan()
@@ -100,16 +100,16 @@ void WenJianTianJiaSuiJiDuan::File1_Click() {
     Label1->setText(AppendLabel(file_length_));
 }
 
-void WenJianTianJiaSuiJiDuan::WenJianTianJiaSuiJi(const QString& path, int32_t& start,
-                                                  int32_t& end) {
-    tools::WenJianTianJiaSuiJi(path.toStdString(), start, end);
+void WenJianTianJiaSuiJiDuan::WenJianTianJiaSuiJi(const QString& path, std::int32_t& start,
+                                                  std::int32_t& end) {
+    velmora::tools::WenJianTianJiaSuiJi(path.toStdString(), start, end);
 }
 
 void WenJianTianJiaSuiJiDuan::Command1_Click() {
     const std::string typed = Text2->text().toStdString();
     double x = velmora::common::ReadDecimal(typed);
-    int32_t end = RoundToolNumber(x + file_length_, typed);
-    int32_t start = file_length_ + 1;
+    std::int32_t end = RoundToolNumber(x + file_length_, typed);
+    std::int32_t start = file_length_ + 1;
     if (end >= start) {
         RequireChosenFile(chosen_file_);
         WenJianTianJiaSuiJi(chosen_file_, start, end);
@@ -161,7 +161,7 @@ void WenJianQuWei::Text2_Change() {
 }
 
 void WenJianQuWei::ShowLengths() {
-    Label1->setText(QStringLiteral("文件长度为") + Number(int64_t{file_length_}) +
+    Label1->setText(QStringLiteral("文件长度为") + Number(std::int64_t{file_length_}) +
                     QStringLiteral("字节,你将从尾部截去的长度是"));
     ShowRemaining();
 }
@@ -180,7 +180,7 @@ std::optional<double> WenJianQuWei::Remaining() const {
 
 void WenJianQuWei::Command1_Click() {
     std::optional<double> r = Remaining();
-    int32_t c = r ? velmora::common::RoundToInt32(*r) : 0;
+    std::int32_t c = r ? velmora::common::RoundToInt32(*r) : 0;
     // A negative cut would claim more bytes than the file holds: refused like an empty result.
     if (c < 1 || c > file_length_) {
         Messages().Notice(msg::kBadSetting);
@@ -195,4 +195,4 @@ void WenJianQuWei::Command1_Click() {
     Messages().Notice(msg::kDone);
 }
 
-}  // namespace tools
+}  // namespace velmora::tools

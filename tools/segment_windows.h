@@ -6,7 +6,7 @@
 
 #include "tools/tool_window.h"
 
-namespace tools {
+namespace velmora::tools {
 
 // Appends a segment of generator bytes to the end of a file.
 class WenJianTianJiaSuiJiDuan : public ToolWindow {
@@ -16,7 +16,7 @@ class WenJianTianJiaSuiJiDuan : public ToolWindow {
     void Form_Load() override;
     void File1_Click() override;
     void Command1_Click();
-    void WenJianTianJiaSuiJi(const QString& path, int32_t& start, int32_t& end);
+    void WenJianTianJiaSuiJi(const QString& path, std::int32_t& start, std::int32_t& end);
 
     QLabel* Label1;
     QLineEdit* Text2;
@@ -25,7 +25,7 @@ class WenJianTianJiaSuiJiDuan : public ToolWindow {
 
   private:
     QString chosen_file_;
-    int32_t file_length_ = 0;
+    std::int32_t file_length_ = 0;
 };
 
 // Cuts a number of bytes off the end of a file, in place.
@@ -50,16 +50,16 @@ class WenJianQuWei : public ToolWindow {
     // The remaining length for the number in Text2; none when it is beyond 32-bit lengths.
     std::optional<double> Remaining() const;
     QString chosen_file_;
-    int32_t file_length_ = 0;
+    std::int32_t file_length_ = 0;
 };
 
 // Texts of the segment windows, kept apart so they are tested without a window.
-QString AppendLabel(int64_t file_length);
+QString AppendLabel(std::int64_t file_length);
 QString RemainingLine(double remaining);
 
 // Length of a chosen file as the windows hold it (32-bit). A file of 2 GiB or more is refused
 // with a notice, and `list` (when given) selects the earlier choice `before` again.
-int32_t LengthOfChosen(const QString& file, velmora::common::FileListBox* list,
-                       const QString& before);
+std::int32_t LengthOfChosen(const QString& file, velmora::common::FileListBox* list,
+                            const QString& before);
 
-}  // namespace tools
+}  // namespace velmora::tools

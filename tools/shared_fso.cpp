@@ -5,7 +5,7 @@
 #include "common/error.h"
 #include "common/fso.h"
 
-namespace tools {
+namespace velmora::tools {
 
 namespace {
 std::unique_ptr<velmora::common::Fso> shared_fso;
@@ -15,9 +15,9 @@ void CreateFso() {
     shared_fso = std::make_unique<velmora::common::Fso>();
 }
 
-int32_t WenJianCunZai(const std::string& path) {
+std::int32_t WenJianCunZai(const std::string& path) {
     if (!shared_fso) throw velmora::common::Error("The file-system object has not been created.");
     return shared_fso->fileexists(path) ? 1 : 0;
 }
 
-}  // namespace tools
+}  // namespace velmora::tools

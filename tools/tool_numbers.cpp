@@ -2,17 +2,17 @@
 
 #include "common/numbers.h"
 
-namespace tools {
+namespace velmora::tools {
 
 NumberRangeError::NumberRangeError(std::string typed)
     : velmora::common::Error("The number " + typed + " is outside the 32-bit range."),
       typed_(std::move(typed)) {}
 
-int32_t ReadToolNumber(const std::string& text) {
+std::int32_t ReadToolNumber(const std::string& text) {
     return RoundToolNumber(velmora::common::ReadDecimal(text), text);
 }
 
-int32_t RoundToolNumber(double value, const std::string& typed) {
+std::int32_t RoundToolNumber(double value, const std::string& typed) {
     try {
         return velmora::common::RoundToInt32(value);
     } catch (const velmora::common::Error&) {
@@ -20,4 +20,4 @@ int32_t RoundToolNumber(double value, const std::string& typed) {
     }
 }
 
-}  // namespace tools
+}  // namespace velmora::tools

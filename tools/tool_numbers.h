@@ -5,7 +5,7 @@
 
 #include "common/error.h"
 
-namespace tools {
+namespace velmora::tools {
 
 // A typed number that the 32-bit rules cannot hold (too large, or beyond double range such as
 // 1e400). Carries what the user typed, so the window can say which entry to mend.
@@ -19,8 +19,8 @@ class NumberRangeError : public velmora::common::Error {
 };
 
 // The number rules of every box and value token, with the range failure as NumberRangeError.
-int32_t ReadToolNumber(const std::string& text);
+std::int32_t ReadToolNumber(const std::string& text);
 // Rounds a computed value (a length plus a typed number); `typed` names the entry it came from.
-int32_t RoundToolNumber(double value, const std::string& typed);
+std::int32_t RoundToolNumber(double value, const std::string& typed);
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -8,7 +8,7 @@
 #include "common/qt/message_boxes.h"
 #include "tools/messages.h"
 
-namespace tools {
+namespace velmora::tools {
 
 using velmora::common::FolderToOpenOnDrive;
 using velmora::common::NormaliseFolder;
@@ -118,4 +118,4 @@ QString ToolWindow::ClickedFile() const {
     return NormaliseFolder(File1->Path()) + File1->FileName();
 }
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -9,7 +9,7 @@
 #include "common/qt/chooser.h"
 #include "common/qt/window_helpers.h"
 
-namespace tools {
+namespace velmora::tools {
 
 // Runs a handler and turns any failure into a notice in the tools' own words (never a library's
 // raw text), so the window stays usable.
@@ -69,4 +69,4 @@ class ToolWindow : public velmora::common::FormWindow {
     Kind kind_;
 };
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -5,7 +5,7 @@
 #include "tools/readers.h"
 #include "tools/segment_windows.h"
 
-namespace tools {
+namespace velmora::tools {
 
 #define TOOLS_FORM(Class)                                        \
     velmora::common::DefaultInstance<Class>& Class##Form() {     \
@@ -24,4 +24,4 @@ TOOLS_FORM(WenJianQuWei)
 
 #undef TOOLS_FORM
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -4,7 +4,7 @@
 
 // The default instances of the tools' windows, empty until a window is first opened and again
 // after it is closed.
-namespace tools {
+namespace velmora::tools {
 
 class GongJu;
 class XieMiMaWenJian;
@@ -24,4 +24,4 @@ velmora::common::DefaultInstance<DuUnicode>& DuUnicodeForm();
 velmora::common::DefaultInstance<WenJianTianJiaSuiJiDuan>& WenJianTianJiaSuiJiDuanForm();
 velmora::common::DefaultInstance<WenJianQuWei>& WenJianQuWeiForm();
 
-}  // namespace tools
+}  // namespace velmora::tools

@@ -29,7 +29,7 @@ class BinaryFileTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Make(const std::string& name, const std::vector<uint8_t>& bytes) {
+    void Make(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(Path(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
@@ -42,18 +42,18 @@ TEST_F(BinaryFileTest, WritesInsideAndPastTheEndWithoutShortening) {
     WriteBlock(Path("f"), 5, {50, 60, 70});
     WriteBlock(Path("f"), 12, {120, 130, 140});
     EXPECT_EQ(ReadBlock(Path("f"), 1, 14),
-              (std::vector<uint8_t>{1, 2, 3, 4, 50, 60, 70, 8, 9, 10, 0, 120, 130, 140}));
+              (std::vector<std::uint8_t>{1, 2, 3, 4, 50, 60, 70, 8, 9, 10, 0, 120, 130, 140}));
     EXPECT_EQ(FileLength(Path("f")), 14);
 }
 
 TEST_F(BinaryFileTest, ReadingPastTheEndGivesZerosAndLeavesTheFile) {
     Make("f", {9, 8, 7});
-    EXPECT_EQ(ReadBlock(Path("f"), 2, 5), (std::vector<uint8_t>{8, 7, 0, 0, 0}));
+    EXPECT_EQ(ReadBlock(Path("f"), 2, 5), (std::vector<std::uint8_t>{8, 7, 0, 0, 0}));
     EXPECT_EQ(FileLength(Path("f")), 3);
 }
 
 TEST_F(BinaryFileTest, MissingFileIsCreatedEmpty) {
-    EXPECT_EQ(ReadBlock(Path("new"), 1, 2), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(ReadBlock(Path("new"), 1, 2), (std::vector<std::uint8_t>{0, 0}));
     EXPECT_EQ(FileLength(Path("new")), 0);
 }
 
@@ -81,9 +81,10 @@ TEST_F(BinaryFileTest, ReadOnlyAccessReadsWhatCannotBeWrittenAndCreatesNothing) 
     Make("key", {1, 2, 3, 4, 5});
     if (!MakeReadOnly(Path("key"))) GTEST_SKIP() << "cannot make a read-only file here";
     EXPECT_THROW(ReadBlock(Path("key"), 1, 2), FileError) << "read-write access must fail here";
-    EXPECT_EQ(ReadBlock(Path("key"), 4, 3, Access::kReadOnly), (std::vector<uint8_t>{4, 5, 0}));
-    EXPECT_EQ(ReadHead(Path("key"), 3), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(ReadHead(Path("key"), 500000), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(ReadBlock(Path("key"), 4, 3, Access::kReadOnly),
+              (std::vector<std::uint8_t>{4, 5, 0}));
+    EXPECT_EQ(ReadHead(Path("key"), 3), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ReadHead(Path("key"), 500000), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
     Writable(Path("key"));
 
     try {
@@ -113,9 +114,9 @@ TEST_F(BinaryFileTest, WholeFileReadsWithoutCreatingOrWaiting) {
     fs::create_symlink(dir_ / "gone", dir_ / "dangling");
     struct Case {
         std::string name;
-        int64_t limit;
+        std::int64_t limit;
         Status status;
-        std::vector<uint8_t> bytes;
+        std::vector<std::uint8_t> bytes;
     };
     const Case cases[] = {
         {"f", 3, Status::kRead, {1, 2, 3}},

@@ -9,7 +9,7 @@ namespace {
 
 struct ReadCase {
     const char* text;
-    int32_t expected;
+    std::int32_t expected;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {

@@ -12,17 +12,17 @@ namespace velmora::help {
 namespace {
 
 // Hands out the given header bytes in order, so each case forces one header and filler shape.
-RandomByteSource Scripted(std::deque<uint8_t> bytes) {
+RandomByteSource Scripted(std::deque<std::uint8_t> bytes) {
     return [bytes]() mutable {
-        const uint8_t b = bytes.front();
+        const std::uint8_t b = bytes.front();
         bytes.pop_front();
         return b;
     };
 }
 
-std::vector<uint8_t> Pattern(size_t length) {
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+std::vector<std::uint8_t> Pattern(std::size_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
     return bytes;
 }
 
@@ -36,9 +36,9 @@ TEST(HelpKeystream, RestartGivesTheReferenceState) {
     EXPECT_EQ(codec.Index(), 428);
     EXPECT_EQ(codec.Counter(), 991);
     EXPECT_EQ(codec.LastByte(), 28);
-    std::vector<uint8_t> draws;
+    std::vector<std::uint8_t> draws;
     for (int i = 0; i < 8; ++i) draws.push_back(codec.BZZiJie(kHelpMixWord));
-    EXPECT_EQ(draws, (std::vector<uint8_t>{75, 94, 14, 124, 68, 190, 51, 154}));
+    EXPECT_EQ(draws, (std::vector<std::uint8_t>{75, 94, 14, 124, 68, 190, 51, 154}));
 }
 
 TEST(HelpKeystream, AMixedValueThatWouldBreakTheSumIsRefusedAndChangesNothing) {
@@ -46,9 +46,9 @@ TEST(HelpKeystream, AMixedValueThatWouldBreakTheSumIsRefusedAndChangesNothing) {
     codec.BZChuShi();
     // INT32_MAX overflows the addition; INT32_MIN takes the sum below 1, which would make
     // the next table index negative.
-    for (int32_t v : {INT32_MAX, INT32_MIN}) {
-        const int32_t sum = codec.Sum();
-        const int32_t counter = codec.Counter();
+    for (std::int32_t v : {INT32_MAX, INT32_MIN}) {
+        const std::int32_t sum = codec.Sum();
+        const std::int32_t counter = codec.Counter();
         EXPECT_THROW(codec.BZZiJie(v), common::Error) << v;
         EXPECT_EQ(codec.Sum(), sum);
         EXPECT_EQ(codec.Counter(), counter);
@@ -57,8 +57,8 @@ TEST(HelpKeystream, AMixedValueThatWouldBreakTheSumIsRefusedAndChangesNothing) {
 
 struct RoundTripCase {
     const char* name;
-    size_t length;
-    std::deque<uint8_t> header;  // h0, h1, h2 as the random source gives them
+    std::size_t length;
+    std::deque<std::uint8_t> header;  // h0, h1, h2 as the random source gives them
 };
 
 TEST(HelpCodec, EncodingThenDecodingGivesTheBytesBack) {
@@ -75,7 +75,7 @@ TEST(HelpCodec, EncodingThenDecodingGivesTheBytesBack) {
         const auto input = Pattern(c.length);
         HelpCodec codec;
         const auto file = codec.BZJmi(input, Scripted(c.header));
-        const size_t filler = static_cast<size_t>(FillerLength(c.header[0], c.header[1]));
+        const std::size_t filler = static_cast<std::size_t>(FillerLength(c.header[0], c.header[1]));
         EXPECT_EQ(file.size(), 3 + filler + c.length) << c.name;
         EXPECT_EQ(codec.BZFJmi(file), input) << c.name;
     }
@@ -89,21 +89,21 @@ TEST(HelpCodec, TheFillerRepeatsTheThirdStoredHeaderByte) {
 
     const auto wide = codec.BZJmi(Pattern(4), Scripted({2, 3, 9}));
     ASSERT_EQ(wide.size(), 3u + 5u + 4u);
-    for (size_t i = 3; i < 8; ++i) EXPECT_EQ(wide[i], wide[2]) << i;
+    for (std::size_t i = 3; i < 8; ++i) EXPECT_EQ(wide[i], wide[2]) << i;
 }
 
 TEST(HelpCodec, FilesWithoutPayloadDecodeToOneZeroByte) {
     HelpCodec codec;
-    const std::vector<uint8_t> zero = {0};
+    const std::vector<std::uint8_t> zero = {0};
     // Too short to hold a header and a filler: never decoded at all.
-    for (size_t length = 0; length <= 4; ++length) {
-        EXPECT_EQ(codec.BZFJmi(std::vector<uint8_t>(length, 0xA5)), zero) << length;
+    for (std::size_t length = 0; length <= 4; ++length) {
+        EXPECT_EQ(codec.BZFJmi(std::vector<std::uint8_t>(length, 0xA5)), zero) << length;
     }
     // An empty text encodes to header and filler only.
     EXPECT_EQ(codec.BZFJmi(codec.BZJmi({}, Scripted({2, 3, 4}))), zero);
     // A file cut inside its filler, or right at the filler's end.
     const auto file = codec.BZJmi(Pattern(10), Scripted({10, 10, 1}));
-    for (size_t keep : {size_t{5}, size_t{22}, size_t{23}}) {
+    for (std::size_t keep : {std::size_t{5}, std::size_t{22}, std::size_t{23}}) {
         EXPECT_EQ(codec.BZFJmi({file.begin(), file.begin() + static_cast<long>(keep)}), zero)
             << keep;
     }
@@ -113,7 +113,7 @@ TEST(HelpCodec, TwoEncodingsOfOneTextDifferYetDecodeAlike) {
     const auto text = Pattern(300);
     HelpCodec codec;
     const auto random = SystemRandomBytes();
-    std::vector<std::vector<uint8_t>> files;
+    std::vector<std::vector<std::uint8_t>> files;
     for (int i = 0; i < 4; ++i) files.push_back(codec.BZJmi(text, random));
     bool anyDiffer = false;
     for (const auto& file : files) {

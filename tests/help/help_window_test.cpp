@@ -12,7 +12,7 @@
 #include "help/help_messages.h"
 #include "help/help_window.h"
 
-namespace velmora {
+namespace velmora::help {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ class HelpWindowTest : public ::testing::Test {
         QDir::setCurrent(oldCwd_);
         fs::remove_all(dir_);
     }
-    void WriteBytes(const std::vector<uint8_t>& bytes) {
+    void WriteBytes(const std::vector<std::uint8_t>& bytes) {
         std::ofstream out(dir_ / "Help.lib", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
@@ -42,7 +42,7 @@ class HelpWindowTest : public ::testing::Test {
     void WriteHelp(const QString& text) {
         help::HelpCodec codec;
         const std::u16string units(reinterpret_cast<const char16_t*>(text.utf16()),
-                                   static_cast<size_t>(text.size()));
+                                   static_cast<std::size_t>(text.size()));
         WriteBytes(codec.BZJmi(common::Utf16LeBytes(units), help::SystemRandomBytes()));
     }
     QString HelpPath() const { return QString::fromStdString((dir_ / "Help.lib").string()); }
@@ -142,7 +142,7 @@ TEST_F(HelpWindowTest, ResizingKeepsTheTextBoxInsideTheWindow) {
 }
 
 TEST_F(HelpWindowTest, TheWindowCarriesTheApplicationIcon) {
-    SetApplicationIcon();
+    data::SetApplicationIcon();
     ASSERT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
     ShowHelp();
     EXPECT_EQ(Window()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
@@ -158,4 +158,4 @@ TEST_F(HelpWindowTest, UnloadingTwiceIsHarmless) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace velmora::help

@@ -11,7 +11,7 @@
 #include "progress_server/twips.h"
 #include "progress_server/window_reference.h"
 
-namespace pellorin {
+namespace velmora::progress_server {
 namespace {
 
 enum class State { A, B, C, D };
@@ -286,4 +286,4 @@ TEST_F(Class1Test, ControlsSitWhereTheLayoutSays) {
 }
 
 }  // namespace
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace pellorin {
+namespace velmora::progress_server {
 namespace {
 
 struct Step {
@@ -123,4 +123,4 @@ TEST(RoundHalfEven32, HalvesGoToTheEvenNeighbour) {
 }
 
 }  // namespace
-}  // namespace pellorin
+}  // namespace velmora::progress_server

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-namespace tools {
+namespace velmora::tools {
 namespace {
 
 struct ParseCase {
     const char* text;
-    std::vector<uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
@@ -43,10 +43,10 @@ TEST(CheckLines, WriteIndexAndValueWithTheSignPlace) {
 }
 
 TEST(NormalisedDisplay, BreaksAfterEveryTenthAndParsesBack) {
-    std::vector<uint8_t> twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::vector<std::uint8_t> twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(NormalisedDisplay(twelve), " 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\r\n 11, 12,");
     EXPECT_EQ(BianJi(NormalisedDisplay(twelve)), twelve);
-    std::vector<uint8_t> ten(twelve.begin(), twelve.begin() + 10);
+    std::vector<std::uint8_t> ten(twelve.begin(), twelve.begin() + 10);
     auto back = BianJi(NormalisedDisplay(ten));
     ten.push_back(0);  // the final line break forms one more value
     EXPECT_EQ(back, ten);
@@ -60,4 +60,4 @@ TEST(CodeUnits, PairsLowByteFirstAndDropAnOddLastByte) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace velmora::tools

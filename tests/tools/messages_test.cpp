@@ -9,7 +9,7 @@
 
 #include "common/qt/message_boxes.h"
 
-namespace tools::msg {
+namespace velmora::tools::msg {
 namespace {
 
 using velmora::common::FileError;
@@ -114,4 +114,4 @@ TEST(MessageBoxes, BreakMarksGoOnlyIntoLongRuns) {
 }
 
 }  // namespace
-}  // namespace tools::msg
+}  // namespace velmora::tools::msg

@@ -23,7 +23,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
-namespace tools {
+namespace velmora::tools {
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,9 +51,9 @@ class ToolWindowsTest : public ::testing::Test {
         QDir::setCurrent(old_cwd_);
         fs::remove_all(dir_);
     }
-    void Make(const std::string& name, size_t size) {
+    void Make(const std::string& name, std::size_t size) {
         std::ofstream out(dir_ / name, std::ios::binary);
-        for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i + 1));
+        for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(i + 1));
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -98,7 +98,7 @@ TEST_F(ToolWindowsTest, WriterHidesAfterWritingAndComesBackWithItsContents) {
     editor->Command1->click();
     auto* picker = XieMiMaWJbForm().Get();
     picker->Command1->click();
-    EXPECT_EQ(ReadBlock(Path("密码文件.lib"), 1, 3), (std::vector<uint8_t>{49, 50, 51}));
+    EXPECT_EQ(ReadBlock(Path("密码文件.lib"), 1, 3), (std::vector<std::uint8_t>{49, 50, 51}));
     EXPECT_FALSE(picker->isVisible());
     EXPECT_TRUE(launcher_->isVisible());
     launcher_->Command1->click();
@@ -111,7 +111,7 @@ TEST_F(ToolWindowsTest, WriterHidesAfterWritingAndComesBackWithItsContents) {
     boxes_.answers = {false};
     picker->Command1->click();
     EXPECT_EQ(boxes_.texts.last(), QStringLiteral("已经有一个同名的文件,是否继续?"));
-    EXPECT_EQ(ReadBlock(Path("密码文件.lib"), 1, 1), (std::vector<uint8_t>{49}));
+    EXPECT_EQ(ReadBlock(Path("密码文件.lib"), 1, 1), (std::vector<std::uint8_t>{49}));
 }
 
 TEST_F(ToolWindowsTest, PickerRefusesSlashesAndStartsBelowOne) {
@@ -218,7 +218,7 @@ TEST_F(ToolWindowsTest, UnicodeWriterReplacesALongerFileOnlyWhenConfirmed) {
     EXPECT_EQ(FileLength(Path("Unicode.txt")), 10);
     launcher_->Command3->click();
     writer->Command2->click();
-    EXPECT_EQ(ReadBlock(Path("Unicode.txt"), 1, 4), (std::vector<uint8_t>{0x61, 0, 0x62, 0}));
+    EXPECT_EQ(ReadBlock(Path("Unicode.txt"), 1, 4), (std::vector<std::uint8_t>{0x61, 0, 0x62, 0}));
     EXPECT_EQ(FileLength(Path("Unicode.txt")), 4);
 }
 
@@ -241,7 +241,7 @@ TEST_F(ToolWindowsTest, CutToolChecksAsksAndShortensInPlace) {
     cut->Command1->click();
     EXPECT_EQ(boxes_.texts.last(), QStringLiteral("操作完成。"));
     EXPECT_EQ(FileLength(Path("f")), 70);
-    EXPECT_EQ(ReadBlock(Path("f"), 70, 1), (std::vector<uint8_t>{70}));
+    EXPECT_EQ(ReadBlock(Path("f"), 70, 1), (std::vector<std::uint8_t>{70}));
 }
 
 TEST_F(ToolWindowsTest, CutToolRefusesNumbersBeyondItsRangeWithItsOwnMessage) {
@@ -263,7 +263,7 @@ TEST_F(ToolWindowsTest, SecondCutAnnouncesAndCutsFromTheNewLength) {
     cut->File1->ClickFile("f");
     cut->Text2->setText("30");
     struct Step {
-        int64_t length_after;
+        std::int64_t length_after;
         const char* label1;
         const char* label2;
     };
@@ -318,7 +318,7 @@ TEST_F(ToolWindowsTest, RefusedBigFileLeavesTheWindowAsItWas) {
     cut->Text2->setText("3");
     cut->Command1->click();
     EXPECT_EQ(FileLength(Path("f")), 12);
-    EXPECT_EQ(FileLength(Path("big")), int64_t{1} << 31);
+    EXPECT_EQ(FileLength(Path("big")), std::int64_t{1} << 31);
 }
 
 // Closing the launcher unloads the tools while its own reference still holds, so each tool's
@@ -351,7 +351,7 @@ TEST_F(ToolWindowsTest, ClosingTheLauncherClosesHiddenWriters) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace velmora::tools
 
 int main(int argc, char** argv) {
     // Test discovery runs the program outside CTest's environment, and CI has no display.

@@ -158,14 +158,14 @@ void WriteAt(int fd, const std::string& path, const std::vector<std::uint8_t>& b
 
 }  // namespace
 
-FileError::FileError(Action action, Problem problem, std::string path, int system_code)
+FileError::FileError(Action action, Problem problem, std::string path, int systemCode)
     : Error(path.empty() ? std::string("No file has been chosen.")
                          : "Cannot " + std::string(Verb(action)) + " " + path + ": " +
-                               Because(problem, system_code) + "."),
+                               Because(problem, systemCode) + "."),
       action_(action),
       problem_(problem),
       path_(std::move(path)),
-      system_code_(system_code) {}
+      systemCode_(systemCode) {}
 
 std::vector<std::uint8_t> ReadBlock(const std::string& path, std::int64_t position,
                                     std::int64_t count, Access access) {

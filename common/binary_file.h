@@ -29,19 +29,19 @@ class FileError : public Error {
         kBadPosition,  // a position below 1 or a negative length
         kOther,        // any other system failure; see SystemCode()
     };
-    FileError(Action action, Problem problem, std::string path, int system_code = 0);
+    FileError(Action action, Problem problem, std::string path, int systemCode = 0);
 
-    Action action() const { return action_; }
-    Problem problem() const { return problem_; }
-    const std::string& path() const { return path_; }
+    Action FailedAction() const { return action_; }
+    Problem Cause() const { return problem_; }
+    const std::string& Path() const { return path_; }
     // errno of the failing call, 0 when the refusal is ours.
-    int SystemCode() const { return system_code_; }
+    int SystemCode() const { return systemCode_; }
 
   private:
     Action action_;
     Problem problem_;
     std::string path_;
-    int system_code_;
+    int systemCode_;
 };
 
 // How a block call opens its file. kReadWrite is the classic binary access: reading and
@@ -88,7 +88,7 @@ class OpenBinaryFile {
     void Write(std::int64_t position, const std::vector<std::uint8_t>& bytes);
     // Cuts the file to `length` bytes (used to undo an unfinished append).
     void Shorten(std::int64_t length);
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
   private:
     std::string path_;

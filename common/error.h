@@ -5,8 +5,10 @@
 
 namespace velmora::common {
 
-// The one error type of the suite: a failure that ends the running command. Its message is
-// meant for the user, so it names the file and the reason.
+// The base of the suite's errors: a failure that ends the running command. Its message is meant
+// for the user, so it names the file and the reason. Failures of a file operation are the
+// derived FileError (common/binary_file.h), which also carries the action, the path and the
+// system's error number, so that each front end can word them in its own language.
 class Error : public std::runtime_error {
   public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}

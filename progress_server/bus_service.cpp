@@ -11,8 +11,8 @@ Class1Service::Class1Service(WindowReference& window, ClientWatch& watch, QObjec
     : QObject(parent), class1_(window), watch_(watch) {}
 
 template <typename F>
-auto Class1Service::serve(F&& body) -> decltype(body()) {
-    if (calledFromDBus()) watch_.seen(message().service());
+auto Class1Service::Serve(F&& body) -> decltype(body()) {
+    if (calledFromDBus()) watch_.Seen(message().service());
     try {
         return body();
     } catch (const std::exception& e) {
@@ -26,15 +26,15 @@ auto Class1Service::serve(F&& body) -> decltype(body()) {
 }
 
 void Class1Service::CFmshow() {
-    serve([&] { class1_.CFmshow(); });
+    Serve([&] { class1_.CFmshow(); });
 }
 
 int Class1Service::CFhz() {
-    return serve([&] { return static_cast<int>(class1_.CFhz()); });
+    return Serve([&] { return static_cast<int>(class1_.CFhz()); });
 }
 
 QString Class1Service::Cwjm(const QString& i, const QString& j, QString& j_) {
-    return serve([&] {
+    return Serve([&] {
         QString inOutI = i;
         QString inOutJ = j;
         class1_.Cwjm(inOutI, inOutJ);
@@ -44,7 +44,7 @@ QString Class1Service::Cwjm(const QString& i, const QString& j, QString& j_) {
 }
 
 int Class1Service::CpgbarV(int i) {
-    return serve([&] {
+    return Serve([&] {
         std::int32_t inOut = i;
         class1_.CpgbarV(inOut);
         return static_cast<int>(inOut);
@@ -52,7 +52,7 @@ int Class1Service::CpgbarV(int i) {
 }
 
 void Class1Service::CFmunload() {
-    serve([&] { class1_.CFmunload(); });
+    Serve([&] { class1_.CFmunload(); });
 }
 
 }  // namespace velmora::progress_server

@@ -27,7 +27,7 @@ class Class1Service : public QObject, protected QDBusContext {
 
   private:
     template <typename F>
-    auto serve(F&& body) -> decltype(body());
+    auto Serve(F&& body) -> decltype(body());
 
     Class1 class1_;
     ClientWatch& watch_;

@@ -11,7 +11,7 @@ namespace velmora::progress_server {
 
 // Decides when the server is no longer wanted, as a component server goes when its last
 // reference is released: every caller's unique bus name is remembered, and once all of them
-// have left the bus, `finished` is raised. It is raised too when the bus itself goes away, and
+// have left the bus, `Finished` is raised. It is raised too when the bus itself goes away, and
 // when nobody calls at all within the first minute (an activation whose client died).
 class ClientWatch : public QObject {
     Q_OBJECT
@@ -19,13 +19,13 @@ class ClientWatch : public QObject {
   public:
     explicit ClientWatch(QDBusConnection bus, QObject* parent = nullptr);
 
-    void seen(const QString& uniqueName);
+    void Seen(const QString& uniqueName);
 
   signals:
-    void finished(const QString& why);
+    void Finished(const QString& why);
 
   private:
-    void left(const QString& uniqueName);
+    void Left(const QString& uniqueName);
 
     QDBusConnection bus_;
     QDBusServiceWatcher watcher_;

@@ -20,14 +20,14 @@ int registration(int argc, char** argv, bool add) {
     // No window here: registering must work without a display.
     QCoreApplication app(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
-    const QString error = add ? velmora::progress_server::registerServer(PELLORIN_BUS_NAME, program)
-                              : velmora::progress_server::unregisterServer(PELLORIN_BUS_NAME);
+    const QString error = add ? velmora::progress_server::RegisterServer(PELLORIN_BUS_NAME, program)
+                              : velmora::progress_server::UnregisterServer(PELLORIN_BUS_NAME);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "pellorin: %s\n", qPrintable(error));
         return 1;
     }
     std::printf("pellorin: %s %s\n", add ? "registered" : "unregistered",
-                qPrintable(velmora::progress_server::serviceFilePath(PELLORIN_BUS_NAME)));
+                qPrintable(velmora::progress_server::ServiceFilePath(PELLORIN_BUS_NAME)));
     return 0;
 }
 
@@ -63,7 +63,7 @@ bool DisplayNamed() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int serve(int argc, char** argv) {
+int Serve(int argc, char** argv) {
     if (!DisplayNamed()) NoDisplay();
     // Only the window system's start-up can fail fatally here.
     qtHandler = qInstallMessageHandler(StartupMessages);
@@ -82,7 +82,7 @@ int serve(int argc, char** argv) {
 
     velmora::progress_server::WindowReference window;
     velmora::progress_server::ClientWatch watch(bus);
-    QObject::connect(&watch, &velmora::progress_server::ClientWatch::finished, &app,
+    QObject::connect(&watch, &velmora::progress_server::ClientWatch::Finished, &app,
                      [&bus](const QString& why) {
                          // Let go of the name before anything else, so a client arriving now
                          // activates a new server instead of reaching this one on its way out. A
@@ -119,5 +119,5 @@ int main(int argc, char** argv) {
         if (std::strcmp(arg, "--regserver") == 0) return registration(argc, argv, true);
         if (std::strcmp(arg, "--unregserver") == 0) return registration(argc, argv, false);
     }
-    return serve(argc, argv);
+    return Serve(argc, argv);
 }

@@ -3,8 +3,8 @@
 namespace velmora::progress_server {
 
 Form1& Class1::loadedWindow() {
-    Form1& form = window_.get();
-    form.load();
+    Form1& form = window_.Get();
+    form.Load();
     return form;
 }
 
@@ -15,7 +15,7 @@ void Class1::CFmshow() {
 }
 
 std::int32_t Class1::CFhz() {
-    return window_.get().Clfa;
+    return window_.Get().Clfa;
 }
 
 void Class1::Cwjm(QString& i, QString& j) {
@@ -31,7 +31,7 @@ void Class1::CpgbarV(std::int32_t& i) {
 }
 
 void Class1::CFmunload() {
-    window_.get().unload();
+    window_.Get().Unload();
 }
 
 }  // namespace velmora::progress_server

@@ -8,7 +8,7 @@ namespace velmora::progress_server {
 
 namespace {
 
-void paintBackground(QLabel* label, QColor colour) {
+void PaintBackground(QLabel* label, QColor colour) {
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, colour);
@@ -49,8 +49,8 @@ Form1::Form1(QWidget* parent)
         line->setTextFormat(Qt::PlainText);
         line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    paintBackground(Label1, QColor(0, 255, 0));
-    paintBackground(Label2, QColor(128, 128, 255));
+    PaintBackground(Label1, QColor(0, 255, 0));
+    PaintBackground(Label2, QColor(128, 128, 255));
     Picture1->setFrameShape(QFrame::Box);
     Label3->setTextFormat(Qt::PlainText);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -66,11 +66,11 @@ Form1::Form1(QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 }
 
-void Form1::load() {
+void Form1::Load() {
     if (loaded_) return;
     loaded_ = true;
     Form_Load();
-    // The timer belongs to the loaded window; an unloaded object must cost nothing.
+    // The timer belongs to the loaded window; an Unloaded object must cost nothing.
     Timer1->start();
 }
 
@@ -81,7 +81,7 @@ void Form1::Form_Load() {
     label3Height_ = kLabel3Height;
     label3Top_ = -25;
     label3Left_ = -5;
-    placeLabel3();
+    PlaceLabel3();
     QString pattern;
     for (int line = 0; line < 23; ++line) {
         pattern += QStringLiteral("\r\n110100101001010101010101001001011");
@@ -91,19 +91,19 @@ void Form1::Form_Load() {
     JinDuTiao1->JDThua(zero);
 }
 
-void Form1::placeLabel3() {
+void Form1::PlaceLabel3() {
     twips::place(Label3, label3Left_, label3Top_, label3Width_, label3Height_);
 }
 
 void Form1::Timer1_Timer() {
     label3Top_ -= 100;
     if (700 - label3Height_ > label3Top_) label3Top_ = -25;
-    placeLabel3();
+    PlaceLabel3();
 }
 
 void Form1::Command1_Click() {
     Clfa = 0;
-    unload();
+    Unload();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -112,7 +112,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     Command1_Click();
 }
 
-void Form1::unload() {
+void Form1::Unload() {
     if (!loaded_ || unloading_) return;
     unloading_ = true;
     Form_Unload();
@@ -123,7 +123,7 @@ void Form1::Form_Unload() {
     Timer1->stop();
     hide();
     loaded_ = false;
-    emit unloaded();
+    emit Unloaded();
 }
 
 }  // namespace velmora::progress_server

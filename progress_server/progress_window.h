@@ -12,7 +12,7 @@
 namespace velmora::progress_server {
 
 // The progress window. A new object is not loaded: its controls exist but the load steps have
-// not run, it is not shown and `Clfa` is 0. Unloading hides it and announces `unloaded`, upon
+// not run, it is not shown and `Clfa` is 0. Unloading hides it and announces `Unloaded`, upon
 // which its owner lets go of it; the object itself is never reloaded.
 class Form1 : public QWidget {
     Q_OBJECT
@@ -25,13 +25,13 @@ class Form1 : public QWidget {
     // The continue flag: 1 go on, 0 stop.
     std::int32_t Clfa = 0;
 
-    bool isLoaded() const { return loaded_; }
+    bool IsLoaded() const { return loaded_; }
     // Loads the window when it is not loaded yet (without showing it).
-    void load();
+    void Load();
     // Runs the unload steps when the window is loaded; nothing otherwise.
-    void unload();
+    void Unload();
 
-    int label3Top() const { return label3Top_; }
+    int Label3Top() const { return label3Top_; }
 
     QLabel* Label1;
     QLabel* Label2;
@@ -42,7 +42,7 @@ class Form1 : public QWidget {
     QTimer* Timer1;
 
   signals:
-    void unloaded();
+    void Unloaded();
 
   public slots:
     void Timer1_Timer();
@@ -54,7 +54,7 @@ class Form1 : public QWidget {
   private:
     void Form_Load();
     void Form_Unload();
-    void placeLabel3();
+    void PlaceLabel3();
 
     bool loaded_ = false;
     bool unloading_ = false;

@@ -7,7 +7,7 @@
 
 namespace velmora::progress_server {
 
-QString serviceFilePath(const QString& busName) {
+QString ServiceFilePath(const QString& busName) {
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     // The base-directory rules ignore a relative value.
     if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) {
@@ -16,7 +16,7 @@ QString serviceFilePath(const QString& busName) {
     return dataHome + QStringLiteral("/dbus-1/services/") + busName + QStringLiteral(".service");
 }
 
-QString serviceFileText(const QString& busName, const QString& programPath) {
+QString ServiceFileText(const QString& busName, const QString& programPath) {
     QString exec = programPath;
     static const QString plain =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,@%=:");
@@ -31,20 +31,20 @@ QString serviceFileText(const QString& busName, const QString& programPath) {
            QStringLiteral("\n");
 }
 
-QString registerServer(const QString& busName, const QString& programPath) {
-    const QString path = serviceFilePath(busName);
+QString RegisterServer(const QString& busName, const QString& programPath) {
+    const QString path = ServiceFilePath(busName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return QStringLiteral("cannot create the folder of ") + path;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write ") + path;
-    file.write(serviceFileText(busName, programPath).toUtf8());
+    file.write(ServiceFileText(busName, programPath).toUtf8());
     if (!file.commit()) return QStringLiteral("cannot write ") + path;
     return {};
 }
 
-QString unregisterServer(const QString& busName) {
-    const QString path = serviceFilePath(busName);
+QString UnregisterServer(const QString& busName) {
+    const QString path = ServiceFilePath(busName);
     if (QFile::exists(path) && !QFile::remove(path)) return QStringLiteral("cannot remove ") + path;
     return {};
 }

@@ -9,13 +9,13 @@ namespace velmora::progress_server {
 
 // $XDG_DATA_HOME/dbus-1/services/<bus name>.service (XDG_DATA_HOME defaults to
 // ~/.local/share).
-QString serviceFilePath(const QString& busName);
+QString ServiceFilePath(const QString& busName);
 
 // The file's text; the program path is quoted when the bus's parser would split it.
-QString serviceFileText(const QString& busName, const QString& programPath);
+QString ServiceFileText(const QString& busName, const QString& programPath);
 
 // Both return an empty string on success, otherwise what went wrong.
-QString registerServer(const QString& busName, const QString& programPath);
-QString unregisterServer(const QString& busName);
+QString RegisterServer(const QString& busName, const QString& programPath);
+QString UnregisterServer(const QString& busName);
 
 }  // namespace velmora::progress_server

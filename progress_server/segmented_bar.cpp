@@ -13,13 +13,13 @@ JinDuTiao::JinDuTiao(QWidget* parent) : QWidget(parent), Picture1(new QLabel(thi
 }
 
 void JinDuTiao::JDThua(std::int32_t& i) {
-    if (state_.JDThua(i)) redraw();
+    if (state_.JDThua(i)) Redraw();
 }
 
 void JinDuTiao::UserControl_Resize() {
     Picture1->setGeometry(0, 0, width(), height());
     if (state_.UserControl_Resize(twips::fromPixels(width()), twips::fromPixels(height()))) {
-        redraw();
+        Redraw();
     }
 }
 
@@ -33,7 +33,7 @@ void JinDuTiao::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void JinDuTiao::redraw() {
+void JinDuTiao::Redraw() {
     ++redraws_;
     surface_ = QPixmap(std::max(1, width()), std::max(1, height()));
     surface_.fill(palette().color(QPalette::Window));

@@ -25,16 +25,16 @@ class JinDuTiao : public QWidget {
     // events of hidden widgets until they are shown, so whoever places the bar calls this once.
     void UserControl_Resize();
 
-    const JinDuTiaoState& state() const { return state_; }
-    const QPixmap& surface() const { return surface_; }
+    const JinDuTiaoState& State() const { return state_; }
+    const QPixmap& Surface() const { return surface_; }
     // How often the surface has been cleared and drawn; the cheap path must not touch it.
-    int redrawCount() const { return redraws_; }
+    int RedrawCount() const { return redraws_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void redraw();
+    void Redraw();
 
     QLabel* Picture1;
     JinDuTiaoState state_;

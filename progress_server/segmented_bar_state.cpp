@@ -5,7 +5,7 @@
 
 namespace velmora::progress_server {
 
-std::int32_t roundHalfEven32(double value) {
+std::int32_t RoundHalfEven32(double value) {
     if (!std::isfinite(value)) throw OverflowError();
     double floor = std::floor(value);
     double diff = value - floor;
@@ -27,7 +27,7 @@ bool JinDuTiaoState::JDThua(std::int32_t& i) {
         throw OverflowError();
     }
     double p = static_cast<double>(product);
-    std::int32_t n = roundHalfEven32(p / 100.0 / (static_cast<double>(gap) + blockWidth));
+    std::int32_t n = RoundHalfEven32(p / 100.0 / (static_cast<double>(gap) + blockWidth));
     count = n;
     if (n == drawnCount) return false;
     drawnCount = n;
@@ -35,8 +35,8 @@ bool JinDuTiaoState::JDThua(std::int32_t& i) {
 }
 
 bool JinDuTiaoState::UserControl_Resize(double widthTwips, double heightTwips) {
-    width = roundHalfEven32(widthTwips);
-    height = roundHalfEven32(heightTwips);
+    width = RoundHalfEven32(widthTwips);
+    height = RoundHalfEven32(heightTwips);
     blockWidth = 80;
     gap = 40;
     std::int32_t sixty = 60;

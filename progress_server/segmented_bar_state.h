@@ -35,6 +35,6 @@ class JinDuTiaoState {
 
 // Rounds to the nearest 32-bit integer, halves to the even neighbour; OverflowError when the
 // value (or a NaN) does not fit.
-std::int32_t roundHalfEven32(double value);
+std::int32_t RoundHalfEven32(double value);
 
 }  // namespace velmora::progress_server

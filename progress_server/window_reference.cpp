@@ -6,15 +6,15 @@ WindowReference::~WindowReference() {
     delete form_.data();
 }
 
-Form1& WindowReference::get() {
+Form1& WindowReference::Get() {
     if (!form_) {
         form_ = new Form1();
-        connect(form_, &Form1::unloaded, this, &WindowReference::release);
+        connect(form_, &Form1::Unloaded, this, &WindowReference::Release);
     }
     return *form_;
 }
 
-void WindowReference::release() {
+void WindowReference::Release() {
     Form1* old = form_;
     form_ = nullptr;
     // The unload may run inside one of the window's own handlers; it goes once they return.

@@ -8,7 +8,7 @@
 namespace velmora::progress_server {
 
 // The server's one global reference to the progress window. Asking for the window creates a
-// fresh, unloaded object when the reference is empty; an unload, whoever starts it (a method,
+// fresh, Unloaded object when the reference is empty; an unload, whoever starts it (a method,
 // the cancel button, the close box), empties the reference so the next call starts afresh.
 class WindowReference : public QObject {
     Q_OBJECT
@@ -17,12 +17,12 @@ class WindowReference : public QObject {
     WindowReference() = default;
     ~WindowReference() override;
 
-    Form1& get();
-    bool empty() const { return form_ == nullptr; }
-    Form1* peek() const { return form_; }
+    Form1& Get();
+    bool Empty() const { return form_ == nullptr; }
+    Form1* Peek() const { return form_; }
 
   private:
-    void release();
+    void Release();
 
     QPointer<Form1> form_;
 };

@@ -26,7 +26,7 @@ void TongYongSuiJiState::SuiJiChuShi() {
     sum_ = 1;
     index_ = 0;
     counter_ = 0;
-    last_byte_ = 0;
+    lastByte_ = 0;
     for (std::int32_t i = 0; i <= kSize; ++i) table_[static_cast<std::size_t>(i)] = i;
     table_[1] = WholeSecondsSinceMidnight();
     for (int i = 0; i < 100000; ++i) SuiJiZiJie();
@@ -36,14 +36,14 @@ std::uint8_t TongYongSuiJiState::SuiJiZiJie() {
     if (++counter_ > kSize) counter_ = 0;
     std::int32_t s = CheckedAdd(table_[static_cast<std::size_t>(index_)], sum_);
     s = CheckedAdd(s, counter_);
-    s = CheckedAdd(s, last_byte_);
+    s = CheckedAdd(s, lastByte_);
     s = CheckedAdd(s, index_);
     while (s > kCap) s -= kCap;
     sum_ = s;
     table_[static_cast<std::size_t>(index_)] = s;
     index_ = s % kSize;
-    last_byte_ = static_cast<std::uint8_t>(s % 256);
-    return last_byte_;
+    lastByte_ = static_cast<std::uint8_t>(s % 256);
+    return lastByte_;
 }
 
 std::uint8_t TongYongSuiJiState::SuiJiJiaRu(std::int32_t v) {

@@ -19,17 +19,17 @@ class TongYongSuiJiState {
     // Mixes |v| into the running sum and draws one byte. Throws for INT32_MIN.
     std::uint8_t SuiJiJiaRu(std::int32_t v);
 
-    std::int32_t sum() const { return sum_; }
-    std::int32_t index() const { return index_; }
-    std::int32_t counter() const { return counter_; }
-    std::uint8_t last_byte() const { return last_byte_; }
+    std::int32_t Sum() const { return sum_; }
+    std::int32_t Index() const { return index_; }
+    std::int32_t Counter() const { return counter_; }
+    std::uint8_t LastByte() const { return lastByte_; }
 
   private:
     std::array<std::int32_t, kSize + 1> table_{};
     std::int32_t sum_ = 1;
     std::int32_t index_ = 0;
     std::int32_t counter_ = 0;
-    std::uint8_t last_byte_ = 0;
+    std::uint8_t lastByte_ = 0;
 };
 
 // The program's one generator.

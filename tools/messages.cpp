@@ -95,15 +95,15 @@ QString CannotRemove(const QString& path, FileError::Problem problem) {
 }
 
 QString FileFailure(const FileError& error) {
-    if (error.problem() == FileError::Problem::kNoPath) return NoFileChosen();
-    return QStringLiteral("无法") + Doing(error.action()) + QStringLiteral("文件") +
-           Quoted(QString::fromStdString(error.path())) + QStringLiteral("：") +
-           Reason(error.problem(), error.SystemCode()) + QStringLiteral("。");
+    if (error.Cause() == FileError::Problem::kNoPath) return NoFileChosen();
+    return QStringLiteral("无法") + Doing(error.FailedAction()) + QStringLiteral("文件") +
+           Quoted(QString::fromStdString(error.Path())) + QStringLiteral("：") +
+           Reason(error.Cause(), error.SystemCode()) + QStringLiteral("。");
 }
 
 QString AppendUndone(const FileError& error) {
-    return QStringLiteral("向文件") + Quoted(QString::fromStdString(error.path())) +
-           QStringLiteral("追加随机数据时出错：") + Reason(error.problem(), error.SystemCode()) +
+    return QStringLiteral("向文件") + Quoted(QString::fromStdString(error.Path())) +
+           QStringLiteral("追加随机数据时出错：") + Reason(error.Cause(), error.SystemCode()) +
            QStringLiteral("。文件已恢复为追加前的样子。");
 }
 
@@ -115,10 +115,10 @@ QString ForFailure(const std::exception& failure) {
     if (auto* undone = dynamic_cast<const AppendUndoneError*>(&failure)) {
         return AppendUndone(*undone);
     }
-    if (auto* own = dynamic_cast<const ToolError*>(&failure)) return own->text();
+    if (auto* own = dynamic_cast<const ToolError*>(&failure)) return own->Text();
     if (auto* file = dynamic_cast<const FileError*>(&failure)) return FileFailure(*file);
     if (auto* number = dynamic_cast<const NumberRangeError*>(&failure)) {
-        return NumberOutOfRange(QString::fromStdString(number->typed()).trimmed());
+        return NumberOutOfRange(QString::fromStdString(number->Typed()).trimmed());
     }
     return Unexpected();
 }

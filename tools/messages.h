@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/binary_file.h"
+#include "common/error.h"
 
 // Every text that the tools show in a message box, in one place. The fixed texts are the tools'
 // own words as users know them; the functions build the notices for failures, each naming the
@@ -33,15 +34,12 @@ QString Unexpected();
 // the tools' words, and never a library's raw text.
 QString ForFailure(const std::exception& failure);
 
-// A failure whose notice is already written (a text from this catalogue).
-class ToolError : public std::exception {
+// A failure whose notice is already written (a text from this catalogue). Its `what()` holds
+// the same text as UTF-8.
+class ToolError : public velmora::common::Error {
   public:
-    explicit ToolError(QString text) : text_(std::move(text)) {}
-    const QString& text() const { return text_; }
-    const char* what() const noexcept override { return "tool error"; }
-
-  private:
-    QString text_;
+    explicit ToolError(const QString& text) : velmora::common::Error(text.toStdString()) {}
+    QString Text() const { return QString::fromStdString(what()); }
 };
 
 }  // namespace velmora::tools::msg

@@ -24,7 +24,7 @@ void RemoveOldFile(const std::string& path) {
     try {
         velmora::common::RemoveFile(path);
     } catch (const velmora::common::FileError& failure) {
-        throw msg::ToolError(msg::CannotRemove(QString::fromStdString(path), failure.problem()));
+        throw msg::ToolError(msg::CannotRemove(QString::fromStdString(path), failure.Cause()));
     }
 }
 

@@ -12,7 +12,7 @@ namespace velmora::tools {
 class NumberRangeError : public velmora::common::Error {
   public:
     explicit NumberRangeError(std::string typed);
-    const std::string& typed() const { return typed_; }
+    const std::string& Typed() const { return typed_; }
 
   private:
     std::string typed_;

@@ -67,8 +67,8 @@ TEST_F(BinaryFileTest, DevicesAndPipesAreRefusedNotRead) {
                 ReadBlock(path, 1, 4, access);
                 ADD_FAILURE() << "read a non-regular file";
             } catch (const FileError& e) {
-                EXPECT_EQ(e.problem(), FileError::Problem::kNotRegular);
-                EXPECT_EQ(e.path(), path);
+                EXPECT_EQ(e.Cause(), FileError::Problem::kNotRegular);
+                EXPECT_EQ(e.Path(), path);
             }
         }
         EXPECT_THROW(WriteBlock(path, 1, {1}), FileError);
@@ -91,7 +91,7 @@ TEST_F(BinaryFileTest, ReadOnlyAccessReadsWhatCannotBeWrittenAndCreatesNothing) 
         ReadBlock(Path("gone"), 1, 1, Access::kReadOnly);
         ADD_FAILURE() << "read a missing file";
     } catch (const FileError& e) {
-        EXPECT_EQ(e.problem(), FileError::Problem::kMissing);
+        EXPECT_EQ(e.Cause(), FileError::Problem::kMissing);
     }
     EXPECT_THROW(ReadHead(Path("gone"), 1), FileError);
     EXPECT_FALSE(fs::exists(Path("gone")));

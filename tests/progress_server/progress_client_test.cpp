@@ -45,7 +45,7 @@ bool registered() {
 TEST(ProgressClientEndToEnd, JobInClientOrderThenCancel) {
     if (!registered()) GTEST_SKIP() << "runs with a registered server";
     ProgressClient client;
-    EXPECT_EQ(client.CFhz(), 0) << "an unloaded window answers 0";
+    EXPECT_EQ(client.CFhz(), 0) << "an Unloaded window answers 0";
     EXPECT_FALSE(hook("WindowShown"));
 
     client.CFmshow();

@@ -39,9 +39,9 @@ class Class1Test : public testing::Test {
     }
 
     State state() const {
-        Form1* form = window.peek();
+        Form1* form = window.Peek();
         if (!form) return State::A;
-        if (!form->isLoaded()) return State::B;
+        if (!form->IsLoaded()) return State::B;
         return form->isVisible() ? State::D : State::C;
     }
 
@@ -64,7 +64,7 @@ class Class1Test : public testing::Test {
         ASSERT_EQ(state(), s);
     }
 
-    Form1& form() { return *window.peek(); }
+    Form1& form() { return *window.Peek(); }
 
     WindowReference window;
     Class1 class1{window};
@@ -161,7 +161,7 @@ TEST_F(Class1Test, ShowingAgainResetsNothingAndBringsTheWindowToTheFront) {
     form().removeEventFilter(&raised);
     EXPECT_EQ(form().Label1->text(), "C:/from/a.txt");
     EXPECT_EQ(form().Label2->text(), "C:/to/a.txt");
-    EXPECT_EQ(form().JinDuTiao1->state().count, 19);
+    EXPECT_EQ(form().JinDuTiao1->State().count, 19);
     EXPECT_EQ(class1.CFhz(), 7);
 }
 
@@ -178,18 +178,18 @@ TEST_F(Class1Test, ShowAfterCancelStartsFromAFreshWindow) {
     EXPECT_EQ(class1.CFhz(), 1);
     EXPECT_TRUE(form().Label1->text().isEmpty());
     EXPECT_TRUE(form().Label2->text().isEmpty());
-    EXPECT_EQ(form().JinDuTiao1->state().count, 0);
+    EXPECT_EQ(form().JinDuTiao1->State().count, 0);
     EXPECT_EQ(form().Command1->text(), QStringLiteral("取消"));
 }
 
 TEST_F(Class1Test, ShowingAHiddenWindowKeepsItsBar) {
     std::int32_t p = 40;
     class1.CpgbarV(p);
-    const int redraws = form().JinDuTiao1->redrawCount();
+    const int redraws = form().JinDuTiao1->RedrawCount();
     class1.CFmshow();
     // Showing delivers the bar's first resize event; it must not bring back the 60 % fill.
-    EXPECT_EQ(form().JinDuTiao1->state().count, 15);
-    EXPECT_EQ(form().JinDuTiao1->redrawCount(), redraws);
+    EXPECT_EQ(form().JinDuTiao1->State().count, 15);
+    EXPECT_EQ(form().JinDuTiao1->RedrawCount(), redraws);
 }
 
 TEST_F(Class1Test, PathsArriveWholeAndComeBackUnchanged) {
@@ -211,17 +211,17 @@ TEST_F(Class1Test, PercentageIsClampedWrittenBackAndDrawn) {
         std::int32_t i = c.in;
         class1.CpgbarV(i);
         EXPECT_EQ(i, c.back) << c.in;
-        EXPECT_EQ(form().JinDuTiao1->state().count, c.blocks) << c.in;
+        EXPECT_EQ(form().JinDuTiao1->State().count, c.blocks) << c.in;
     }
 }
 
 TEST_F(Class1Test, LoadClearsThePlacementFillAndSetsUpThePattern) {
     class1.CFmshow();
     const JinDuTiao& bar = *form().JinDuTiao1;
-    EXPECT_EQ(bar.state().count, 0);
-    EXPECT_EQ(bar.redrawCount(), 2) << "placement at 60 %, then the load's reset to 0";
+    EXPECT_EQ(bar.State().count, 0);
+    EXPECT_EQ(bar.RedrawCount(), 2) << "placement at 60 %, then the load's reset to 0";
     // The cleared surface holds no blue.
-    QImage surface = bar.surface().toImage();
+    QImage surface = bar.Surface().toImage();
     for (int x = 0; x < surface.width(); ++x) {
         ASSERT_NE(surface.pixel(x, surface.height() / 2), JinDuTiao::kBlockColour) << x;
     }
@@ -242,29 +242,29 @@ TEST_F(Class1Test, UnloadedWindowRunsNoTimer) {
 
 TEST_F(Class1Test, PatternScrollsUpAndWrapsEveryThirtyThreeTicks) {
     class1.CFmshow();
-    EXPECT_EQ(form().label3Top(), -25);
+    EXPECT_EQ(form().Label3Top(), -25);
     for (int n = 1; n <= 32; ++n) {
         form().Timer1_Timer();
-        ASSERT_EQ(form().label3Top(), -25 - 100 * n) << "tick " << n;
+        ASSERT_EQ(form().Label3Top(), -25 - 100 * n) << "tick " << n;
         ASSERT_EQ(form().Label3->y(), twips::toPixels(-25 - 100 * n)) << "tick " << n;
     }
     form().Timer1_Timer();
-    EXPECT_EQ(form().label3Top(), -25);
+    EXPECT_EQ(form().Label3Top(), -25);
     form().Timer1_Timer();
-    EXPECT_EQ(form().label3Top(), -125) << "the second cycle runs like the first";
+    EXPECT_EQ(form().Label3Top(), -125) << "the second cycle runs like the first";
 }
 
 TEST_F(Class1Test, BarRedrawsOnlyWhenTheCountChanges) {
     class1.CFmshow();
     const JinDuTiao& bar = *form().JinDuTiao1;
-    const int before = bar.redrawCount();
+    const int before = bar.RedrawCount();
     for (std::int32_t p = 0; p <= 100; ++p) {
         for (int again = 0; again < 3; ++again) {
             std::int32_t i = p;
             class1.CpgbarV(i);
         }
     }
-    EXPECT_EQ(bar.redrawCount() - before, 38);
+    EXPECT_EQ(bar.RedrawCount() - before, 38);
 }
 
 TEST_F(Class1Test, ControlsSitWhereTheLayoutSays) {

@@ -116,10 +116,10 @@ TEST(RoundHalfEven32, HalvesGoToTheEvenNeighbour) {
     for (Case c : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{-0.5, 0}, Case{-1.5, -2},
                    Case{0.7625, 1}, Case{38.125, 38}, Case{19.0625, 19},
                    Case{2147483647.4, std::numeric_limits<std::int32_t>::max()}}) {
-        EXPECT_EQ(roundHalfEven32(c.in), c.out) << c.in;
+        EXPECT_EQ(RoundHalfEven32(c.in), c.out) << c.in;
     }
-    EXPECT_THROW(roundHalfEven32(2147483647.5), OverflowError);
-    EXPECT_THROW(roundHalfEven32(std::numeric_limits<double>::quiet_NaN()), OverflowError);
+    EXPECT_THROW(RoundHalfEven32(2147483647.5), OverflowError);
+    EXPECT_THROW(RoundHalfEven32(std::numeric_limits<double>::quiet_NaN()), OverflowError);
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST_F(FileSegmentsTest, AppendThatFailsMidwayLeavesTheFileAsItWas) {
         WenJianTianJiaSuiJi(path_, start, end);
         ADD_FAILURE() << "the append went past the size limit";
     } catch (const AppendUndoneError& e) {
-        EXPECT_EQ(e.problem(), velmora::common::FileError::Problem::kDiskFull);
-        EXPECT_EQ(e.path(), path_);
+        EXPECT_EQ(e.Cause(), velmora::common::FileError::Problem::kDiskFull);
+        EXPECT_EQ(e.Path(), path_);
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_signal);

@@ -80,7 +80,7 @@ void BM_FolderJob1000FilesOf1KiB(benchmark::State& state) {
     job.FycVisible = 1;
     velmora::common::Fso fso;
     FSmdcl::FolderWalk walk(fso, jmi, job);
-    walk.SetFolderDirection(0);
+    walk.SetFolderDirection(velmora::frontend::Direction::kEncrypt);
     for (auto _ : state) {
         state.PauseTiming();
         FreshFolder(target);

@@ -108,7 +108,7 @@ void RunJobs(benchmark::State& state, bool bus, bool folder) {
         fs::remove_all(root / "out");
         fs::create_directories(root / "out");
         state.ResumeTiming();
-        frontend::RunJob(0, s, Amwb, input, services, window);
+        frontend::RunJob(frontend::Direction::kEncrypt, s, Amwb, input, services, window);
     }
     if (!window.failure.empty()) state.SkipWithError(window.failure.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (1 << 20));

@@ -9,7 +9,7 @@ void AddDecryptCommand(CLI::App& app, JobOptions& options, CommandAction& action
     command->add_flag("--only-jmw", options.onlyJmw,
                       "In folders, decrypt only files whose names end in .jmw (in any case)");
     command->callback(
-        [&] { action.Run = [&] { return RunJobCommand(options, Direction::Decrypt); }; });
+        [&] { action.Run = [&] { return RunJobCommand(options, Direction::kDecrypt); }; });
 }
 
 }  // namespace velmora::cli

@@ -7,7 +7,7 @@ void AddEncryptCommand(CLI::App& app, JobOptions& options, CommandAction& action
         "encrypt", "Encrypt files; each NAME becomes NAME.jmw (numbered in front when taken)");
     AddJobOptions(*command, options);
     command->callback(
-        [&] { action.Run = [&] { return RunJobCommand(options, Direction::Encrypt); }; });
+        [&] { action.Run = [&] { return RunJobCommand(options, Direction::kEncrypt); }; });
 }
 
 }  // namespace velmora::cli

@@ -111,7 +111,7 @@ std::vector<bool> CheckSources(const JobOptions& options) {
 // progress bar): on a tree of many small files that stat is a good part of the plan, which
 // no number of workers shortens.
 std::vector<PlannedFile> PlanJob(const JobOptions& options, const std::vector<bool>& isFolder,
-                                 bool encrypt, bool withSizes, const common::Fso& fso,
+                                 Direction direction, bool withSizes, const common::Fso& fso,
                                  std::vector<std::string>& warnings) {
     if (options.outputFolder) MakeOutputFolder(*options.outputFolder);
 
@@ -128,7 +128,7 @@ std::vector<PlannedFile> PlanJob(const JobOptions& options, const std::vector<bo
         const std::string target = (folder / "").string();
         const std::string name = path.filename().string();
         if (folders.insert(target).second) CheckWritableFolder(target);
-        std::string chosen = frontend::FSmdcl::TargetName(!encrypt, fso, target, name, reserved);
+        std::string chosen = frontend::FSmdcl::TargetName(direction, fso, target, name, reserved);
         reserved.insert(chosen);
         files.push_back(
             {path, target, name, std::move(chosen), withSizes ? FileSizeOrZero(path) : 0});
@@ -139,7 +139,7 @@ std::vector<PlannedFile> PlanJob(const JobOptions& options, const std::vector<bo
         const std::string target = options.outputFolder ? WithSlash(*options.outputFolder) : root;
         CheckWritableFolder(target);
         std::vector<PlannedFile> tree =
-            PlanFolder(fso, root, target, !encrypt, options.onlyJmw, withSizes, warnings);
+            PlanFolder(fso, root, target, direction, options.onlyJmw, withSizes, warnings);
         files.insert(files.end(), std::make_move_iterator(tree.begin()),
                      std::make_move_iterator(tree.end()));
     }
@@ -149,14 +149,14 @@ std::vector<PlannedFile> PlanJob(const JobOptions& options, const std::vector<bo
 // The planned name first. A name taken meanwhile (by a folder, a dangling link, another run a
 // moment ago) moves on to the next number the window program would give, past every name of
 // the plan, so two files of one job never meet.
-engine::TargetChoice TargetFor(const common::Fso& fso, const PlannedFile& file, bool encrypt,
+engine::TargetChoice TargetFor(const common::Fso& fso, const PlannedFile& file, Direction direction,
                                const std::set<std::string>& planned) {
-    return {[&fso, &file, &planned, encrypt](const std::set<std::string>& taken) {
+    return {[&fso, &file, &planned, direction](const std::set<std::string>& taken) {
                 if (taken.empty()) return fs::path(file.target);
                 std::set<std::string> reserved = planned;
                 reserved.insert(taken.begin(), taken.end());
                 return fs::path(
-                    frontend::FSmdcl::TargetName(!encrypt, fso, file.folder, file.name, reserved));
+                    frontend::FSmdcl::TargetName(direction, fso, file.folder, file.name, reserved));
             },
             engine::OnCancel::RemovePartial};
 }
@@ -180,7 +180,7 @@ std::vector<fs::path> RunPlannedJob(const JobOptions& options, Direction directi
         throw UsageError("Give one key source: --password-stdin, --password-file or --lock-file.");
     }
     if (options.jobs < 1) throw UsageError("--jobs needs a number of workers from 1 on.");
-    const bool encrypt = direction == Direction::Encrypt;
+    const bool encrypt = direction == Direction::kEncrypt;
     const std::vector<bool> isFolder = CheckSources(options);
 
     // The key is prepared once, and warmed up once, for every worker.
@@ -192,7 +192,7 @@ std::vector<fs::path> RunPlannedJob(const JobOptions& options, Direction directi
     const common::Fso fso;
     std::vector<std::string> warnings;
     const std::vector<PlannedFile> files =
-        PlanJob(options, isFolder, encrypt, env.drawProgress, fso, warnings);
+        PlanJob(options, isFolder, direction, env.drawProgress, fso, warnings);
     // Folders that cannot be listed are left out, as the window leaves them out; here the
     // user is told which.
     for (const std::string& warning : warnings) {
@@ -249,7 +249,7 @@ std::vector<fs::path> RunPlannedJob(const JobOptions& options, Direction directi
     const bool finished = RunOnWorkers(
         files, engines,
         [&](engine::Jmi& engine, const PlannedFile& file, engine::JobContext& job) {
-            const engine::TargetChoice target = TargetFor(fso, file, encrypt, planned);
+            const engine::TargetChoice target = TargetFor(fso, file, direction, planned);
             return encrypt ? engine.EncryptFile(file.source, target, job)
                            : engine.DecryptFile(file.source, target, job);
         },

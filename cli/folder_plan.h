@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/job_options.h"
 #include "cli/parallel_job.h"
 #include "common/fso.h"
 
@@ -16,7 +17,7 @@ namespace velmora::cli {
 // when the source cannot be listed or a target folder cannot be made. File sizes (one more
 // stat per file) are read only `withSizes`; otherwise they are left 0.
 std::vector<PlannedFile> PlanFolder(const common::Fso& fso, const std::string& srcRoot,
-                                    const std::string& dstRoot, bool decrypt, bool onlyJmw,
+                                    const std::string& dstRoot, Direction direction, bool onlyJmw,
                                     bool withSizes, std::vector<std::string>& warnings);
 
 }  // namespace velmora::cli

@@ -61,7 +61,8 @@ int RunJobCommand(const JobOptions& options, Direction direction) {
     env.drawProgress = !options.quiet && isatty(fileno(stderr)) != 0;
     env.report = options.quiet ? nullptr : stdout;
     try {
-        env.stateFolder = direction == Direction::Encrypt ? StateFolder() : std::filesystem::path();
+        env.stateFolder =
+            direction == Direction::kEncrypt ? StateFolder() : std::filesystem::path();
         RunFileJob(options, direction, env);
         return kExitOk;
     } catch (const Cancelled& e) {

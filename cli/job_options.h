@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/core/direction.h"
+
 namespace velmora::cli {
 
-enum class Direction { Encrypt = 0, Decrypt = 1 };
+using frontend::Direction;
 
 // What an encrypt or decrypt command was asked to do.
 struct JobOptions {

@@ -10,7 +10,7 @@ namespace velmora::cli {
 
 void PrepareKey(engine::Jmi& jmi, const JobOptions& options, Direction direction,
                 std::FILE* passwordInput) {
-    const auto dir = static_cast<std::int32_t>(direction);
+    const std::int32_t dir = frontend::EngineDirection(direction);
     // Nothing has been written yet, and a key file may be a FIFO that waits for its writer.
     const StopAtOnce stop;
     const std::optional<std::string>& keyFile =
@@ -31,7 +31,7 @@ void PrepareKey(engine::Jmi& jmi, const JobOptions& options, Direction direction
         password = ReadPasswordLine(passwordInput);
     } else {
         password = AskPassword("Password: ");
-        if (direction == Direction::Encrypt && AskPassword("Repeat password: ") != password) {
+        if (direction == Direction::kEncrypt && AskPassword("Repeat password: ") != password) {
             throw common::Error("The two passwords differ; nothing was encrypted.");
         }
     }

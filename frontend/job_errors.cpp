@@ -72,7 +72,7 @@ void CheckKeyFile(const std::string& path) {
 }
 
 std::string ExplainFileFailure(const std::string& source, const std::string& target,
-                               int direction) {
+                               Direction direction) {
     try {
         CheckSourceFile(source);
     } catch (const JobError& e) {
@@ -90,7 +90,8 @@ std::string ExplainFileFailure(const std::string& source, const std::string& tar
     struct stat st {};
     if (::statvfs(folder.c_str(), &vfs) == 0 && ::stat(source.c_str(), &st) == 0) {
         const double free = static_cast<double>(vfs.f_bavail) * static_cast<double>(vfs.f_frsize);
-        const double needed = static_cast<double>(st.st_size) * (direction == 0 ? 1.17 : 1.0);
+        const double needed =
+            static_cast<double>(st.st_size) * (direction == Direction::kEncrypt ? 1.17 : 1.0);
         if (free < needed) return texts::FileFailed(source, target, texts::ReasonOf(ENOSPC));
     }
     return texts::FileFailed(source, target, texts::ReasonOf(EIO));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "frontend/core/direction.h"
 
 namespace velmora::frontend {
 
@@ -26,8 +27,9 @@ std::string WhyUnopenable(const std::string& path);
 
 // Why turning `source` into `target` failed after the engine gave up on it: the source is
 // checked again, then whether the target's folder takes new files and has room. The engine's
-// own text is never shown, so the answer is what can be found out from outside. `direction` is
-// 0 for encryption (the target grows by up to about 16 percent), 1 for decryption.
-std::string ExplainFileFailure(const std::string& source, const std::string& target, int direction);
+// own text is never shown, so the answer is what can be found out from outside. An encrypted
+// target grows by up to about 16 percent.
+std::string ExplainFileFailure(const std::string& source, const std::string& target,
+                               Direction direction);
 
 }  // namespace velmora::frontend

@@ -44,11 +44,11 @@ int MakeFolderError(const std::string& folder) {
 }
 
 // One file of a single-file job or of a walk, with the failure put into the window's words.
-void CodeFile(engine::Jmi& jmi, std::int32_t direction, const std::string& source,
+void CodeFile(engine::Jmi& jmi, Direction direction, const std::string& source,
               const std::string& target, engine::JobContext& job) {
     CheckSourceFile(source);
     try {
-        if (direction == 0) {
+        if (direction == Direction::kEncrypt) {
             jmi.EncryptFile(source, target, job);
         } else {
             jmi.DecryptFile(source, target, job);
@@ -82,18 +82,19 @@ std::string ExplainWalkFailure(const FSmdcl::FolderWalk& walk, const std::string
     return texts::FolderUnlistable(srcRoot, texts::ReasonOf(EIO));
 }
 
-void RunFolder(std::int32_t direction, MainState& s, const JobInput& input, JobServices& services,
+void RunFolder(Direction direction, MainState& s, const JobInput& input, JobServices& services,
                JobWindow& window) {
     CheckTargetFolder(s.Amb);
     window.Fyc();
     s.Afl = FSmdcl::JobSize(services.fso, s.Yw);
-    if (direction == 0) services.jmi.SeedTimeTable(Samples(input.Timb));
+    if (direction == Direction::kEncrypt) services.jmi.SeedTimeTable(Samples(input.Timb));
     engine::Jmi& jmi = services.jmi;
     FSmdcl::FolderWalk walk(services.fso, s,
-                            [&jmi, &s](const FSmdcl::FilePair& file, std::int32_t folderDecrypt) {
-                                CodeFile(jmi, folderDecrypt, file.source, file.target, s);
+                            [&jmi, &s](const FSmdcl::FilePair& file, Direction fileDirection) {
+                                CodeFile(jmi, fileDirection, file.source, file.target, s);
                             });
     walk.SetFolderDirection(direction);
+    walk.FollowFolderLinks(true);
     try {
         walk.RunFolderJob(s.Yw, s.Amb);
     } catch (const ProgressServerError&) {
@@ -105,15 +106,14 @@ void RunFolder(std::int32_t direction, MainState& s, const JobInput& input, JobS
     }
 }
 
-void RunOneFile(std::int32_t direction, MainState& s, const JobInput& input, JobServices& services,
+void RunOneFile(Direction direction, MainState& s, const JobInput& input, JobServices& services,
                 JobWindow& window) {
     CheckSourceFile(s.Yw);
     CheckTargetFolder(s.Amb);
     s.Afl = common::FileLength(s.Yw);
     if (s.Afl > kProgressThreshold) window.Fyc();
-    if (direction == 0) services.jmi.SeedTimeTable(Samples(input.Timb));
-    const std::string target = direction == 0 ? FSmdcl::EncTargetName(services.fso, s.Amb, s.Ywb)
-                                              : FSmdcl::DecTargetName(services.fso, s.Amb, s.Ywb);
+    if (direction == Direction::kEncrypt) services.jmi.SeedTimeTable(Samples(input.Timb));
+    const std::string target = FSmdcl::TargetName(direction, services.fso, s.Amb, s.Ywb, {});
     window.ShowTarget(target);
     CodeFile(services.jmi, direction, s.Yw, target, s);
 }
@@ -147,12 +147,12 @@ std::string ElapsedText(float seconds) {
     return text;
 }
 
-JobOutcome RunJob(std::int32_t direction, MainState& s, std::vector<std::uint8_t>& Amwb,
+JobOutcome RunJob(Direction direction, MainState& s, std::vector<std::uint8_t>& Amwb,
                   const JobInput& input, JobServices& services, JobWindow& window) {
     s.Tima = common::Timer();
     if (s.Ab == 0 || s.Ac == 0) return JobOutcome::kNotStarted;
     // Decryption never compares: a wrong key only gives a wrong file, which the user sees.
-    if (direction == 0 && s.Fmaqra == 1 && input.confirmationShown &&
+    if (direction == Direction::kEncrypt && s.Fmaqra == 1 && input.confirmationShown &&
         input.confirmation != input.password) {
         window.Notice(texts::kPasswordMismatch);
         window.ClearPasswords();
@@ -162,9 +162,9 @@ JobOutcome RunJob(std::int32_t direction, MainState& s, std::vector<std::uint8_t
     try {
         if (s.Cmwa == 1 || s.Cmwb == 1) {
             ReadKeyFile(s.Amw, Amwb);
-            services.jmi.SetKeyFromBytes(Amwb, direction);
+            services.jmi.SetKeyFromBytes(Amwb, EngineDirection(direction));
         } else {
-            services.jmi.SetKeyFromPassword(input.password, direction);
+            services.jmi.SetKeyFromPassword(input.password, EngineDirection(direction));
         }
         s.ProcessedTotal = 0;
         if (s.A == 1) {
@@ -173,7 +173,7 @@ JobOutcome RunJob(std::int32_t direction, MainState& s, std::vector<std::uint8_t
             RunOneFile(direction, s, input, services, window);
         }
         s.Tima = static_cast<float>(common::Timer() - s.Tima);
-        if (direction == 0) {
+        if (direction == Direction::kEncrypt) {
             try {
                 services.jmi.SaveChaosState();
             } catch (const common::Error&) {

@@ -7,6 +7,7 @@
 
 #include "common/fso.h"
 #include "engine/jmi.h"
+#include "frontend/core/direction.h"
 #include "frontend/main_state.h"
 
 namespace velmora::frontend {
@@ -60,11 +61,11 @@ void ReadKeyFile(const std::string& path, std::vector<std::uint8_t>& Amwb);
 // The text of `Text4`: the seconds as a single-precision number, up to seven digits.
 std::string ElapsedText(float seconds);
 
-// "开始加密" (direction 0) and "开始解密" (direction 1), synchronous, in the window's order:
-// key, total, progress window for folders and files above the threshold, the file operation
-// or the walk, elapsed time, the noise state saved after encryption, the window back. Every
-// failure gives one notice and the window back as `Fxs` leaves it.
-JobOutcome RunJob(std::int32_t direction, MainState& s, std::vector<std::uint8_t>& Amwb,
+// "开始加密" (Direction::kEncrypt) and "开始解密" (Direction::kDecrypt), synchronous, in the
+// window's order: key, total, progress window for folders and files above the threshold, the file
+// operation or the walk, elapsed time, the noise state saved after encryption, the window back.
+// Every failure gives one notice and the window back as `Fxs` leaves it.
+JobOutcome RunJob(Direction direction, MainState& s, std::vector<std::uint8_t>& Amwb,
                   const JobInput& input, JobServices& services, JobWindow& window);
 
 }  // namespace velmora::frontend

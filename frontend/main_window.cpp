@@ -286,7 +286,7 @@ void Form1::Command3_Click() {
     Timb[3] = common::Timer();
 }
 
-void Form1::RunCommand(std::int32_t direction) {
+void Form1::RunCommand(Direction direction) {
     JobInput input;
     input.password = Text2->text().toStdU16String();
     input.confirmation = Text3->text().toStdU16String();
@@ -297,11 +297,11 @@ void Form1::RunCommand(std::int32_t direction) {
 }
 
 void Form1::Command4_Click() {
-    RunCommand(0);
+    RunCommand(Direction::kEncrypt);
 }
 
 void Form1::Command5_Click() {
-    RunCommand(1);
+    RunCommand(Direction::kDecrypt);
 }
 
 void Form1::Command6_Click() {

@@ -70,7 +70,7 @@ class Form1 : public common::FormWindow, public MainState, private JobWindow {
     void Notice(const std::string& text) override;
     // Draws the password block and the key-file controls as the state says.
     void ApplyLayout();
-    void RunCommand(std::int32_t direction);
+    void RunCommand(Direction direction);
 
     std::array<double, 21> Timb{};   // timer samples 1..20; index 0 unused
     std::vector<std::uint8_t> Amwb;  // the key file's bytes

@@ -65,8 +65,8 @@ std::int64_t JobSize(const common::Fso& fso, const std::string& path) {
 }
 
 FolderWalk::FolderWalk(const common::Fso& fso, engine::Jmi& engine, engine::JobContext& job)
-    : FolderWalk(fso, job, [&engine, &job](const FilePair& file, std::int32_t folderDecrypt) {
-          if (folderDecrypt != 0) {
+    : FolderWalk(fso, job, [&engine, &job](const FilePair& file, Direction direction) {
+          if (direction == Direction::kDecrypt) {
               engine.DecryptFile(file.source, file.target, job);
           } else {
               engine.EncryptFile(file.source, file.target, job);
@@ -76,8 +76,8 @@ FolderWalk::FolderWalk(const common::Fso& fso, engine::Jmi& engine, engine::JobC
 FolderWalk::FolderWalk(const common::Fso& fso, engine::JobContext& job, FileStep step)
     : fso_(fso), job_(job), step_(std::move(step)) {}
 
-void FolderWalk::SetFolderDirection(std::int32_t flag) {
-    FolderDecrypt = flag != 0 ? 1 : 0;
+void FolderWalk::SetFolderDirection(Direction direction) {
+    FolderDecrypt = direction;
 }
 
 bool FolderWalk::RunFolderJob(const std::string& srcRoot, const std::string& dstRoot) {
@@ -169,8 +169,7 @@ std::vector<FilePair> FolderWalk::PlanFolderFiles(const std::string& folder,
     std::set<std::string> reserved;
     for (const std::string& name : fso_.Files(folder)) {
         if (keep_ && !keep_(name)) continue;
-        std::string target =
-            TargetName(FolderDecrypt != 0, fso_, dstFolder, name, reserved, newTarget);
+        std::string target = TargetName(FolderDecrypt, fso_, dstFolder, name, reserved, newTarget);
         reserved.insert(target);
         plan.push_back({folder + name, std::move(target)});
     }

@@ -8,6 +8,7 @@
 #include "common/fso.h"
 #include "engine/jmi.h"
 #include "engine/job_context.h"
+#include "frontend/core/direction.h"
 
 // The folder-tree job: every file of a source tree is coded into a target tree that mirrors it.
 //
@@ -16,7 +17,7 @@
 //     FSmdcl::FolderWalk walk(fso, jmi, job);     // job.Aclss set, job.FycVisible = 1
 //     job.ProcessedTotal = 0;
 //     job.Afl = FSmdcl::JobSize(fso, Yw);
-//     walk.SetFolderDirection(0);                 // 0 encrypts, 1 decrypts
+//     walk.SetFolderDirection(Direction::kEncrypt);
 //     walk.RunFolderJob(Yw, Amb);                 // throws common::Error; false on cancel
 //
 // Use from a planner that codes the files elsewhere (e.g. on several workers): pass a step that
@@ -24,10 +25,10 @@
 // target name is chosen before the step sees it, so the recorded plan needs nothing else.
 //
 //     std::vector<FSmdcl::FilePair> plan;
-//     FSmdcl::FolderWalk walk(fso, job, [&](const FSmdcl::FilePair& f, std::int32_t) {
+//     FSmdcl::FolderWalk walk(fso, job, [&](const FSmdcl::FilePair& f, Direction) {
 //         plan.push_back(f);
 //     });
-//     walk.SetFolderDirection(1);
+//     walk.SetFolderDirection(Direction::kDecrypt);
 //     walk.RunFolderJob(src, dst);
 //     for (const auto& s : walk.SkippedFolders()) Warn(s.message);
 namespace velmora::frontend::FSmdcl {
@@ -55,21 +56,21 @@ struct SkippedFolder {
 
 class FolderWalk {
   public:
-    // Codes one file: `file.target` does not exist yet; `folderDecrypt` is the walk's direction.
-    // It throws common::Error on failure, which ends the walk.
-    using FileStep = std::function<void(const FilePair& file, std::int32_t folderDecrypt)>;
+    // Codes one file: `file.target` does not exist yet; `direction` is the walk's. It throws
+    // common::Error on failure, which ends the walk.
+    using FileStep = std::function<void(const FilePair& file, Direction direction)>;
 
     // Codes every file with `engine` (EncryptFile or DecryptFile), reporting to `job`.
     FolderWalk(const common::Fso& fso, engine::Jmi& engine, engine::JobContext& job);
     // Hands every file to `step` instead.
     FolderWalk(const common::Fso& fso, engine::JobContext& job, FileStep step);
 
-    // `FolderDecrypt` = 1 when flag is not 0, else 0. Every job sets it first.
-    void SetFolderDirection(std::int32_t flag);
+    // Every job sets the walk's direction first.
+    void SetFolderDirection(Direction direction);
 
-    // Whether linked folders are entered (the window's walk: yes, unless they lead back up).
-    // When not, they are left out quietly and not recreated; links to files are files either
-    // way. The command line enters none, so no link can make a walk repeat itself.
+    // Whether linked folders are entered. By default they are not: they are left out quietly
+    // and not recreated, so no link can make a walk repeat itself; links to files are files
+    // either way. A walk that follows them still leaves out the ones that lead back up.
     void FollowFolderLinks(bool follow) { followLinks_ = follow; }
     // Only files whose name `keep` accepts are planned and handed to the step; the others are
     // not seen at all, so they take no target name from the files that are. Empty keeps all.
@@ -79,9 +80,9 @@ class FolderWalk {
     // file to the step. Asks `job.Aclss->CFhz()` after each file and each folder (when a
     // progress object is set) and stops at the first 0: returns false then, true when the
     // whole tree was done. A subfolder that cannot be listed is recreated empty, its contents
-    // left out and reported in SkippedFolders(); linked folders are followed unless they lead
-    // back up. A missing or unlistable source root, a target folder that cannot be made, or an
-    // error of the step throws common::Error; files finished before stay.
+    // left out and reported in SkippedFolders(). A missing or unlistable source root, a target
+    // folder that cannot be made, or an error of the step throws common::Error; files finished
+    // before stay.
     bool RunFolderJob(const std::string& srcRoot, const std::string& dstRoot);
 
     // Builds `FolderList` for `root`, generation by generation (see AddSubfolders), and returns
@@ -113,7 +114,7 @@ class FolderWalk {
     std::vector<std::string> FolderList;
     std::int32_t FolderCount = 0;
     std::int32_t FolderCap = 0;
-    std::int32_t FolderDecrypt = 0;
+    Direction FolderDecrypt = Direction::kEncrypt;  // the walk's direction
 
   private:
     bool GoOn();
@@ -123,7 +124,7 @@ class FolderWalk {
     engine::JobContext& job_;
     FileStep step_;
     std::vector<SkippedFolder> skipped_;
-    bool followLinks_ = true;
+    bool followLinks_ = false;
     std::function<bool(const std::string&)> keep_;
 };
 

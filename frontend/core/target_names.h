@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fso.h"
+#include "frontend/core/direction.h"
 
 namespace velmora::frontend::FSmdcl {
 
@@ -30,8 +31,8 @@ std::string DecTargetName(const common::Fso& fso, const std::string& folder,
                           const std::string& name, const std::set<std::string>& reserved,
                           bool empty = false);
 
-// `DecTargetName` when `decrypt`, else `EncTargetName`: the name a job of that direction gives.
-std::string TargetName(bool decrypt, const common::Fso& fso, const std::string& folder,
+// `EncTargetName` or `DecTargetName`: the name a job of that direction gives.
+std::string TargetName(Direction direction, const common::Fso& fso, const std::string& folder,
                        const std::string& name, const std::set<std::string>& reserved,
                        bool empty = false);
 

@@ -89,13 +89,13 @@ TEST_F(FileJobTest, EncryptsIntoTheSourceFolderOrTheOutputFolderAndBack) {
     enc.sources = {P("a.txt"), P("b.bin")};
     enc.passwordStdin = true;
     StdinPassword("secret\n");
-    auto targets = Run(enc, Direction::Encrypt);
+    auto targets = Run(enc, Direction::kEncrypt);
     EXPECT_EQ(targets, (std::vector<fs::path>{P("a.txt.jmw"), P("b.bin.jmw")}));
     EXPECT_EQ(fs::file_size(P("b.bin.jmw")), 0u);
     EXPECT_EQ(fs::file_size(dir_ / "ZGDcsh.lib"), 160u);
 
     StdinPassword("secret\r\n");  // a line ending of either kind is not part of the password
-    targets = Run(enc, Direction::Encrypt);
+    targets = Run(enc, Direction::kEncrypt);
     EXPECT_EQ(targets, (std::vector<fs::path>{P("1a.txt.jmw"), P("1b.bin.jmw")}));
 
     JobOptions dec;
@@ -103,7 +103,7 @@ TEST_F(FileJobTest, EncryptsIntoTheSourceFolderOrTheOutputFolderAndBack) {
     dec.outputFolder = P("out");
     dec.passwordStdin = true;
     StdinPassword("secret");
-    Run(dec, Direction::Decrypt);
+    Run(dec, Direction::kDecrypt);
     EXPECT_EQ(FilesIn("out"), (std::vector<std::string>{"1a.txt", "a.txt", "b.bin"}));
     EXPECT_EQ(Read("out/a.txt"), Pattern(1000));
     EXPECT_EQ(Read("out/1a.txt"), Pattern(1000));
@@ -140,11 +140,11 @@ TEST_F(FileJobTest, KeyFilesStandForTheirFirst500000Bytes) {
         enc.sources = {P("plain")};
         enc.outputFolder = P("out");
         c.encryptKey(enc);
-        Run(enc, Direction::Encrypt);
+        Run(enc, Direction::kEncrypt);
         JobOptions dec;
         dec.sources = {P("out/plain.jmw")};
         c.decryptKey(dec);
-        Run(dec, Direction::Decrypt);
+        Run(dec, Direction::kDecrypt);
         EXPECT_EQ(Read("out/plain"), Pattern(5000));
     }
 }
@@ -186,7 +186,7 @@ TEST_F(FileJobTest, BadCommandsCreateNothing) {
         StdinPassword("pw\n");
         c.set(options);
         try {
-            Run(options, Direction::Encrypt);
+            Run(options, Direction::kEncrypt);
             ADD_FAILURE() << "accepted";
         } catch (const UsageError& e) {
             EXPECT_TRUE(c.usage) << e.what();
@@ -234,7 +234,7 @@ TEST_F(FileJobTest, PasswordLines) {
     options.sources = {P("a")};
     options.passwordStdin = true;
     StdinPassword("\xfe\n");
-    EXPECT_THROW(Run(options, Direction::Encrypt), UsageError);
+    EXPECT_THROW(Run(options, Direction::kEncrypt), UsageError);
     EXPECT_FALSE(fs::exists(P("a.jmw")));
 }
 
@@ -246,7 +246,7 @@ TEST_F(FileJobTest, NamesTakenByAFolderOrADanglingLinkAreSkipped) {
     options.sources = {P("a")};
     options.passwordStdin = true;
     StdinPassword("pw\n");
-    EXPECT_EQ(Run(options, Direction::Encrypt), std::vector<fs::path>{P("2a.jmw")});
+    EXPECT_EQ(Run(options, Direction::kEncrypt), std::vector<fs::path>{P("2a.jmw")});
     EXPECT_TRUE(fs::is_symlink(P("1a.jmw")));
 }
 
@@ -267,7 +267,7 @@ TEST_F(FileJobTest, TwoRunsWritingTheSameNamesIntoOneFolderAllSucceed) {
                 options.outputFolder = P("out");
                 options.lockFile = P("key");
                 try {
-                    for (const fs::path& target : RunFileJob(options, Direction::Encrypt, env_))
+                    for (const fs::path& target : RunFileJob(options, Direction::kEncrypt, env_))
                         std::fprintf(names, "%s\n", target.c_str());
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "run %d: %s\n", run, e.what());
@@ -296,7 +296,7 @@ TEST_F(FileJobTest, TwoRunsWritingTheSameNamesIntoOneFolderAllSucceed) {
     dec.sources = {P("out/a.jmw"), P("out/79a.jmw")};
     dec.outputFolder = P("out");
     dec.lockFile = P("key");
-    Run(dec, Direction::Decrypt);
+    Run(dec, Direction::kDecrypt);
     EXPECT_EQ(Read("out/a"), Pattern(100));
     EXPECT_EQ(Read("out/79a"), Pattern(100));
 }
@@ -314,7 +314,7 @@ TEST_F(FileJobTest, InterruptRemovesOnlyTheFileInHand) {
     options.sources = {P("first"), P("second")};
     options.passwordStdin = true;
     StdinPassword("pw\n");
-    EXPECT_THROW(Run(options, Direction::Encrypt), Cancelled);
+    EXPECT_THROW(Run(options, Direction::kEncrypt), Cancelled);
     EXPECT_TRUE(fs::exists(P("first.jmw")));
     EXPECT_FALSE(fs::exists(P("second.jmw")));
 }

@@ -104,8 +104,8 @@ TEST_F(TreeJobTest, TreesAreMirroredUnderTheSameNamesForAnyNumberOfWorkersAndCom
     }
     Make("src/big.bin", 7000000);   // two blocks
     Make("src/sub/b.txt.jmw", 10);  // a name the plan must number past
-    Run({P("src")}, Direction::Encrypt, 1, P("one"));
-    Run({P("src")}, Direction::Encrypt, 4, P("four"));
+    Run({P("src")}, Direction::kEncrypt, 1, P("one"));
+    Run({P("src")}, Direction::kEncrypt, 4, P("four"));
     const std::vector<std::string> expected = {
         "a.txt.jmw",   "big.bin.jmw",          "empty/",
         "sub/",        "sub/b.txt.jmw",        "sub/b.txt.jmw.jmw",
@@ -115,7 +115,7 @@ TEST_F(TreeJobTest, TreesAreMirroredUnderTheSameNamesForAnyNumberOfWorkersAndCom
     EXPECT_EQ(Tree("one"), expected);
     EXPECT_EQ(Tree("four"), expected);
 
-    Run({P("four")}, Direction::Decrypt, 4, P("back"));
+    Run({P("four")}, Direction::kDecrypt, 4, P("back"));
     std::vector<std::string> sources = Tree("src");
     EXPECT_EQ(Tree("back"), sources);
     for (const std::string& rel : sources) {
@@ -133,7 +133,7 @@ TEST_F(TreeJobTest, WithoutAnOutputFolderTheTreeGetsItsTwinsInPlace) {
     Make("src/a");
     Make("src/a.jmw", 5);
     Make("src/in/b");
-    Run({P("src")}, Direction::Encrypt, 2);
+    Run({P("src")}, Direction::kEncrypt, 2);
     EXPECT_EQ(Tree("src"), (std::vector<std::string>{"1a.jmw", "a", "a.jmw", "a.jmw.jmw", "in/",
                                                      "in/b", "in/b.jmw"}));
 }
@@ -142,14 +142,14 @@ TEST_F(TreeJobTest, OnlyJmwLeavesOtherFilesOutOfADecryptingWalk) {
     Make("key", 300);
     Make("src/notes.txt");
     Make("src/in/data.bin");
-    Run({P("src")}, Direction::Encrypt, 2, P("enc"));
+    Run({P("src")}, Direction::kEncrypt, 2, P("enc"));
     Make("enc/readme");  // not encrypted; a plain walk decrypts it into noise
     Make("enc/in/DATA2.JMW", 50);
-    Run({P("enc")}, Direction::Decrypt, 2, P("only"), true);
+    Run({P("enc")}, Direction::kDecrypt, 2, P("only"), true);
     EXPECT_EQ(Tree("only"),
               (std::vector<std::string>{"in/", "in/DATA2", "in/data.bin", "notes.txt"}));
     EXPECT_EQ(Read(dir_ / "only/notes.txt"), Read(dir_ / "src/notes.txt"));
-    Run({P("enc")}, Direction::Decrypt, 2, P("all"));
+    Run({P("enc")}, Direction::kDecrypt, 2, P("all"));
     EXPECT_EQ(Tree("all"),
               (std::vector<std::string>{"in/", "in/DATA2", "in/data.bin", "notes.txt", "readme"}));
 }
@@ -161,9 +161,9 @@ TEST_F(TreeJobTest, ALinkedFileIsCodedAsItsFileAndALinkedFolderIsNotEntered) {
     fs::create_symlink(dir_ / "src/real", dir_ / "src/alias");
     fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "src/side");
     fs::create_directory_symlink(dir_ / "src", dir_ / "src/loop");
-    Run({P("src")}, Direction::Encrypt, 2, P("out"));
+    Run({P("src")}, Direction::kEncrypt, 2, P("out"));
     EXPECT_EQ(Tree("out"), (std::vector<std::string>{"alias.jmw", "real.jmw"}));
-    Run({P("out")}, Direction::Decrypt, 2, P("back"));
+    Run({P("out")}, Direction::kDecrypt, 2, P("back"));
     EXPECT_EQ(Read(dir_ / "back/alias"), Read(dir_ / "src/real"));
 }
 
@@ -171,7 +171,7 @@ TEST_F(TreeJobTest, AMissingOutputFolderIsMadeWithItsParents) {
     Make("key", 300);
     Make("src/a");
     Make("file");
-    Run({P("src"), P("file")}, Direction::Encrypt, 2, P("new/deeper"));
+    Run({P("src"), P("file")}, Direction::kEncrypt, 2, P("new/deeper"));
     EXPECT_EQ(Tree("new"),
               (std::vector<std::string>{"deeper/", "deeper/a.jmw", "deeper/file.jmw"}));
 }
@@ -179,7 +179,7 @@ TEST_F(TreeJobTest, AMissingOutputFolderIsMadeWithItsParents) {
 TEST_F(TreeJobTest, ABadKeyFileMakesNoFolder) {
     Make("key", 0);  // an empty key file is refused
     Make("src/in/a");
-    EXPECT_THROW(Run({P("src")}, Direction::Encrypt, 2, P("new/out")), common::Error);
+    EXPECT_THROW(Run({P("src")}, Direction::kEncrypt, 2, P("new/out")), common::Error);
     EXPECT_FALSE(fs::exists(dir_ / "new"));
     EXPECT_EQ(Tree("src"), (std::vector<std::string>{"in/", "in/a"}));
 }
@@ -211,7 +211,7 @@ TEST_F(TreeJobTest, AStopOrAnErrorInTheMiddleOfAParallelJobLeavesOnlyWholeFiles)
             return 1.0f;
         };
         try {
-            Run({P("src")}, Direction::Encrypt, 3, P("out"));
+            Run({P("src")}, Direction::kEncrypt, 3, P("out"));
             ADD_FAILURE() << "the job ran to its end";
         } catch (const Cancelled& e) {
             EXPECT_FALSE(c.error);
@@ -226,7 +226,7 @@ TEST_F(TreeJobTest, AStopOrAnErrorInTheMiddleOfAParallelJobLeavesOnlyWholeFiles)
         EXPECT_LT(made.size(), 29u);
         env_.timer = [] { return 1.0f; };
         SetInterruptedForTesting(0);
-        Run({P("out")}, Direction::Decrypt, 3, P("back"));
+        Run({P("out")}, Direction::kDecrypt, 3, P("back"));
         for (const std::string& rel : Tree("back")) {
             EXPECT_EQ(Read(dir_ / "back" / rel), Read(dir_ / "src" / rel)) << rel;
         }

@@ -58,8 +58,7 @@ class FolderWalkTest : public test::EngineTest {
     }
     // A walk that records each file instead of coding it.
     FolderWalk RecordingWalk() {
-        return FolderWalk(fso_, job_,
-                          [this](const FilePair& f, std::int32_t) { seen_.push_back(f); });
+        return FolderWalk(fso_, job_, [this](const FilePair& f, Direction) { seen_.push_back(f); });
     }
     std::vector<std::string> SeenSources(const std::string& root) const {
         std::vector<std::string> out;
@@ -97,7 +96,7 @@ TEST_F(FolderWalkTest, RecreatesTheTreeWithEmptyFoldersAndNamesEveryFileOnce) {
     MakeAll(
         {"R/top.txt", "R/A/a.txt", "R/A/empty/", "R/B/b.txt", "R/B/deep/d.txt", "R/E/", "out/"});
     FolderWalk walk = RecordingWalk();
-    walk.SetFolderDirection(0);
+    walk.SetFolderDirection(Direction::kEncrypt);
     EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("out")));
     // Folders in list order (R, A, B, E, deep, empty), each folder's files in name order.
     EXPECT_EQ(SeenSources("R"),
@@ -109,8 +108,7 @@ TEST_F(FolderWalkTest, RecreatesTheTreeWithEmptyFoldersAndNamesEveryFileOnce) {
 TEST_F(FolderWalkTest, ADecryptingWalkHandsEveryFileOverUnderItsNameWithoutJmw) {
     MakeAll({"R/a.txt.jmw", "R/B.JMW", "R/plain.bin", "R/plain.bin.jmw", "out/"});
     FolderWalk walk = RecordingWalk();
-    walk.SetFolderDirection(7);
-    EXPECT_EQ(walk.FolderDecrypt, 1);
+    walk.SetFolderDirection(Direction::kDecrypt);
     walk.RunFolderJob(Folder("R"), Folder("out"));
     // Names are chosen before anything is written, yet two sources never share a target.
     const std::string o = Folder("out");
@@ -125,14 +123,14 @@ TEST_F(FolderWalkTest, NamesAreLookedUpInTargetFoldersThatExistAndReservedInOnes
     // chose itself can be taken.
     MakeAll({"R/A/a", "R/B/x.jmw", "R/B/x", "out/A/a.jmw"});
     FolderWalk walk = RecordingWalk();
-    walk.SetFolderDirection(1);
+    walk.SetFolderDirection(Direction::kDecrypt);
     EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("out")));
     EXPECT_EQ(seen_, (std::vector<FilePair>{{Folder("R/A") + "a", Folder("out/A") + "a"},
                                             {Folder("R/B") + "x", Folder("out/B") + "x"},
                                             {Folder("R/B") + "x.jmw", Folder("out/B") + "1x"}}));
     seen_.clear();
     FolderWalk encrypting = RecordingWalk();
-    encrypting.SetFolderDirection(0);
+    encrypting.SetFolderDirection(Direction::kEncrypt);
     EXPECT_TRUE(encrypting.RunFolderJob(Folder("R"), Folder("out")));
     EXPECT_EQ(seen_[0].target, Folder("out/A") + "1a.jmw");
 }
@@ -141,7 +139,7 @@ TEST_F(FolderWalkTest, SourceAsTargetGivesEachFileOneTwinAndEncryptsNothingTwice
     MakeAll({"R/a", "R/a.jmw", "R/b", "R/S/c"});
     jmi_.SetKeyFromPassword(u"twin", 0);
     FolderWalk walk(fso_, jmi_, job_);
-    walk.SetFolderDirection(0);
+    walk.SetFolderDirection(Direction::kEncrypt);
     EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("R")));
     EXPECT_EQ(Tree("R"), (std::vector<std::string>{"1a.jmw", "S/", "S/c", "S/c.jmw", "a", "a.jmw",
                                                    "a.jmw.jmw", "b", "b.jmw"}));
@@ -151,7 +149,7 @@ TEST_F(FolderWalkTest, ATargetInsideTheSourceIsWalkedAgainButFoldersItMakesAreNo
     MakeAll({"R/f", "R/out/"});
     jmi_.SetKeyFromPassword(u"nest", 0);
     FolderWalk walk(fso_, jmi_, job_);
-    walk.SetFolderDirection(0);
+    walk.SetFolderDirection(Direction::kEncrypt);
     EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("R/out")));
     EXPECT_EQ(Tree("R"), (std::vector<std::string>{"f", "out/", "out/f.jmw", "out/out/",
                                                    "out/out/f.jmw.jmw"}));
@@ -165,6 +163,7 @@ TEST_F(FolderWalkTest, LinksBackUpTheirOwnWayAreLeftOutAndReportedOthersAreWalke
     fs::create_directory_symlink(dir_ / "R/Q", dir_ / "R/P/toQ");
     fs::create_directory_symlink(dir_ / "R/P", dir_ / "R/Q/toP");
     FolderWalk walk = RecordingWalk();
+    walk.FollowFolderLinks(true);
     walk.ListFolders(Folder("R"));
     const std::string r = Folder("R");
     EXPECT_EQ(walk.FolderList, (std::vector<std::string>{r, r + "A/", r + "P/", r + "Q/",
@@ -187,7 +186,7 @@ TEST_F(FolderWalkTest, WithoutFolderLinksAndWithAFileFilterTheRestIsNotSeenAtAll
     walk.KeepFiles([](const std::string& name) {
         return name.size() > 4 && (name.ends_with(".jmw") || name.ends_with(".JMW"));
     });
-    walk.SetFolderDirection(1);
+    walk.SetFolderDirection(Direction::kDecrypt);
     EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("out")));
     const std::string o = Folder("out");
     EXPECT_EQ(seen_, (std::vector<FilePair>{{Folder("R") + "a.txt.jmw", o + "a.txt"},
@@ -260,7 +259,7 @@ TEST_F(FolderWalkTest, MixedSizesRoundTripThroughEncryptAndDecryptWalks) {
     job_.ProcessedTotal = 0;
     job_.Afl = FSmdcl::JobSize(fso_, Folder("src"));
     EXPECT_EQ(job_.Afl, 2 * 300000 + 4097 + 3);
-    walk.SetFolderDirection(0);
+    walk.SetFolderDirection(Direction::kEncrypt);
     ASSERT_TRUE(walk.RunFolderJob(Folder("src"), Folder("enc")));
     EXPECT_EQ(job_.ProcessedTotal, static_cast<double>(job_.Afl));
     EXPECT_EQ(progress.percentages.back(), 100);
@@ -268,7 +267,7 @@ TEST_F(FolderWalkTest, MixedSizesRoundTripThroughEncryptAndDecryptWalks) {
     jmi_.SetKeyFromPassword(u"密码 tree", 1);
     job_.ProcessedTotal = 0;
     job_.Afl = FSmdcl::JobSize(fso_, Folder("enc"));
-    walk.SetFolderDirection(1);
+    walk.SetFolderDirection(Direction::kDecrypt);
     ASSERT_TRUE(walk.RunFolderJob(Folder("enc"), Folder("dec")));
 
     EXPECT_EQ(Tree("dec"), Tree("src"));

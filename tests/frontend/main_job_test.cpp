@@ -80,7 +80,7 @@ class MainJobTest : public ::testing::Test {
         s_.Yw = Path(name);
         s_.Ywb = fs::path(name).filename().string();
     }
-    JobOutcome Run(std::int32_t direction) {
+    JobOutcome Run(Direction direction) {
         JobServices services{*jmi_, fso_};
         return RunJob(direction, s_, Amwb_, input_, services, window_);
     }
@@ -116,7 +116,7 @@ TEST_F(MainJobTest, ThresholdDecidesTheProgressWindow) {
         name += std::to_string(c.size);
         Make(name, c.size);
         ChooseFile(name);
-        EXPECT_EQ(Run(0), JobOutcome::kFinished);
+        EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
         EXPECT_EQ(s_.Afl, static_cast<std::int64_t>(c.size));
         EXPECT_EQ(window_.log.front() == "Fyc", c.progress);
         if (c.progress) {
@@ -137,21 +137,21 @@ TEST_F(MainJobTest, FileRoundTripsWithPasswordAndWithKeyFile) {
     Make("key.bin", 600000, 9);
     ChooseFile("plain.bin");
     input_.password = u"密码 secret";
-    ASSERT_EQ(Run(0), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     EXPECT_FALSE(window_.elapsed.empty());
     EXPECT_EQ(fs::file_size(dir_ / "ZGDcsh.lib"), 160u) << "saved after encryption";
 
     ChooseFile("out/plain.bin.jmw");
-    ASSERT_EQ(Run(1), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished);
     EXPECT_EQ(Read(dir_ / "out/plain.bin"), Read(dir_ / "plain.bin"));
 
     s_.Cmwb = 1;
     s_.Amw = Path("key.bin");
     ChooseFile("plain.bin");
-    ASSERT_EQ(Run(0), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     EXPECT_EQ(Amwb_.size(), 500000u) << "only the first 500000 bytes of a key file count";
     ChooseFile("out/1plain.bin.jmw");
-    ASSERT_EQ(Run(1), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished);
     EXPECT_EQ(Read(dir_ / "out/1plain.bin"), Read(dir_ / "plain.bin"));
     EXPECT_TRUE(window_.notices.empty());
 }
@@ -160,10 +160,10 @@ TEST_F(MainJobTest, NothingHappensWithoutSourceOrTarget) {
     Make("a", 10);
     ChooseFile("a");
     s_.Ac = 0;
-    EXPECT_EQ(Run(0), JobOutcome::kNotStarted);
+    EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kNotStarted);
     s_.Ac = 1;
     s_.Ab = 0;
-    EXPECT_EQ(Run(1), JobOutcome::kNotStarted);
+    EXPECT_EQ(Run(Direction::kDecrypt), JobOutcome::kNotStarted);
     EXPECT_TRUE(window_.log.empty());
     EXPECT_TRUE(window_.notices.empty());
     EXPECT_TRUE(progress_.calls.empty());
@@ -176,17 +176,17 @@ TEST_F(MainJobTest, ConfirmationMismatchClearsTheBoxesOnlyWhenEncrypting) {
     input_.password = u"abc";
     input_.confirmation = u"abC";
     input_.confirmationShown = true;
-    EXPECT_EQ(Run(0), JobOutcome::kMismatch);
+    EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kMismatch);
     EXPECT_EQ(window_.notices, std::vector<std::string>{"密码填写有误,请重新填写."});
     EXPECT_EQ(window_.log, std::vector<std::string>{"ClearPasswords"});
     EXPECT_FALSE(fs::exists(dir_ / "out/a.jmw"));
 
     window_.notices.clear();
-    EXPECT_EQ(Run(1), JobOutcome::kFinished) << "decryption compares nothing";
+    EXPECT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished) << "decryption compares nothing";
     EXPECT_TRUE(window_.notices.empty());
 
     input_.confirmationShown = false;  // key-file mode hides the confirmation box
-    EXPECT_EQ(Run(0), JobOutcome::kFinished);
+    EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
 }
 
 TEST_F(MainJobTest, EmptyKeyFileIsRefusedAndTheEarlierKeyIsNotReused) {
@@ -196,11 +196,11 @@ TEST_F(MainJobTest, EmptyKeyFileIsRefusedAndTheEarlierKeyIsNotReused) {
     ChooseFile("a");
     s_.Cmwa = 1;
     s_.Amw = Path("key.bin");
-    ASSERT_EQ(Run(0), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     const std::vector<std::uint8_t> earlier = Amwb_;
 
     s_.Amw = Path("empty.key");
-    EXPECT_EQ(Run(0), JobOutcome::kFailed);
+    EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFailed);
     ASSERT_EQ(window_.notices.size(), 1u);
     EXPECT_NE(window_.notices[0].find(Path("empty.key")), std::string::npos);
     EXPECT_NE(window_.notices[0].find("空文件"), std::string::npos);
@@ -256,7 +256,7 @@ TEST_F(MainJobTest, FailuresNameTheFileAndBringTheWindowBack) {
         window_.notices.clear();
         window_.log.clear();
         c.arrange();
-        EXPECT_EQ(Run(0), JobOutcome::kFailed);
+        EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFailed);
         ASSERT_EQ(window_.notices.size(), 1u);
         EXPECT_NE(window_.notices[0].find(c.named), std::string::npos) << window_.notices[0];
         EXPECT_NE(window_.notices[0].find(c.reason), std::string::npos) << window_.notices[0];
@@ -269,12 +269,12 @@ TEST_F(MainJobTest, UnreadableSourceAndUnwritableTargetAsAnOrdinaryUser) {
     Make("locked", 10);
     fs::permissions(dir_ / "locked", fs::perms::none);
     ChooseFile("locked");
-    EXPECT_EQ(Run(0), JobOutcome::kFailed);
+    EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFailed);
     EXPECT_NE(window_.notices.back().find("没有访问权限"), std::string::npos);
     Make("open", 10);
     ChooseFile("open");
     fs::permissions(dir_ / "out", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(Run(0), JobOutcome::kFailed);
+    EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFailed);
     EXPECT_NE(window_.notices.back().find("无法创建目标文件"), std::string::npos);
     fs::permissions(dir_ / "out", fs::perms::owner_all);
     ExpectWindowBack();
@@ -288,7 +288,7 @@ TEST_F(MainJobTest, SizesAboveTwoGibibytesAreCarriedWhole) {
     fs::resize_file(dir_ / "huge.bin", static_cast<std::uintmax_t>(size));
     progress_.cancelAtPoll = 30;  // within the second block: the first is written whole
     ChooseFile("huge.bin");
-    ASSERT_EQ(Run(0), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     EXPECT_EQ(s_.Afl, size);
     ASSERT_FALSE(progress_.percentages.empty());
     EXPECT_LT(progress_.percentages.front(), 1);
@@ -302,7 +302,7 @@ TEST_F(MainJobTest, SizesAboveTwoGibibytesAreCarriedWhole) {
     s_.A = 1;
     s_.Yw = Path("tree/");
     s_.Amb = Path("out/");
-    ASSERT_EQ(Run(0), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     EXPECT_EQ(s_.Afl, size);
 }
 
@@ -322,7 +322,7 @@ TEST_F(MainJobTest, FolderTreeRoundTripsThroughBothDirections) {
     s_.Ab = 1;
     s_.Yw = Path("t/");
     s_.Amb = Path("enc/");
-    ASSERT_EQ(Run(0), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     EXPECT_EQ(window_.log.front(), "Fyc");
     EXPECT_TRUE(window_.notices.empty());
     ExpectWindowBack();
@@ -330,7 +330,7 @@ TEST_F(MainJobTest, FolderTreeRoundTripsThroughBothDirections) {
 
     s_.Yw = Path("enc/");
     s_.Amb = Path("dec/");
-    ASSERT_EQ(Run(1), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished);
     for (const auto& [name, size] : files) {
         const fs::path back = dir_ / "dec" / fs::path(name).lexically_relative("t");
         EXPECT_EQ(Read(back), Read(dir_ / name)) << name;
@@ -344,7 +344,7 @@ TEST_F(MainJobTest, FolderCancelStopsTheWalkAndTheWindowComesBack) {
     s_.Ab = 1;
     s_.Yw = Path("t/");
     progress_.cancelAtPoll = 1;  // cancelled during the first folder's check
-    ASSERT_EQ(Run(0), JobOutcome::kFinished);
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     EXPECT_FALSE(fs::exists(dir_ / "out/a")) << "no folder is created after the cancel";
     EXPECT_TRUE(window_.notices.empty()) << "a cancel says nothing";
     ExpectWindowBack();
@@ -371,7 +371,7 @@ TEST_F(MainJobTest, FolderJobFailuresSayWhichFolder) {
         s_.Ab = 1;
         s_.Yw = Path(c.source);
         s_.Amb = Path(c.target);
-        EXPECT_EQ(Run(0), JobOutcome::kFailed);
+        EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFailed);
         ASSERT_EQ(window_.notices.size(), 1u);
         EXPECT_NE(window_.notices[0].find(c.named), std::string::npos) << window_.notices[0];
         EXPECT_NE(window_.notices[0].find(c.reason), std::string::npos) << window_.notices[0];

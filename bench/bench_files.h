@@ -1,5 +1,7 @@
 #pragma once
 
+// Scratch files of the benchmarks: one folder per binary, and random files in it.
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #pragma once
 
+// velmora-cli's exit statuses and the two errors that choose them besides a failed file.
+
 #include <stdexcept>
 #include <string>
 

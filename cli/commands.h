@@ -1,5 +1,7 @@
 #pragma once
 
+// velmora-cli's commands: how each adds itself to the command line, and the job they share.
+
 #include <CLI/CLI.hpp>
 
 #include "cli/job_options.h"

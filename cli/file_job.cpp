@@ -19,6 +19,7 @@
 #include "cli/parallel_job.h"
 #include "common/error.h"
 #include "common/fso.h"
+#include "common/paths.h"
 #include "common/timer.h"
 #include "engine/jmi.h"
 #include "frontend/core/target_names.h"
@@ -92,10 +93,6 @@ bool CheckSource(const std::string& source) {
     return false;
 }
 
-std::string WithSlash(const std::string& folder) {
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
 // Checks every source without touching anything; true for each source that is a folder.
 std::vector<bool> CheckSources(const JobOptions& options) {
     std::vector<bool> isFolder;
@@ -135,8 +132,9 @@ std::vector<PlannedFile> PlanJob(const JobOptions& options, const std::vector<bo
     }
     for (std::size_t i = 0; i < options.sources.size(); ++i) {
         if (!isFolder[i]) continue;
-        const std::string root = WithSlash(options.sources[i]);
-        const std::string target = options.outputFolder ? WithSlash(*options.outputFolder) : root;
+        const std::string root = common::WithSlash(options.sources[i]);
+        const std::string target =
+            options.outputFolder ? common::WithSlash(*options.outputFolder) : root;
         CheckWritableFolder(target);
         std::vector<PlannedFile> tree =
             PlanFolder(fso, root, target, direction, options.onlyJmw, withSizes, warnings);

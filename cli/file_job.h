@@ -1,5 +1,7 @@
 #pragma once
 
+// velmora-cli's file job: the sources checked, the whole job planned, the files coded by workers.
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>

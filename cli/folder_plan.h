@@ -1,5 +1,7 @@
 #pragma once
 
+// The plan of a folder source: the window's folder walk, recording each file's target name.
+
 #include <string>
 #include <vector>
 

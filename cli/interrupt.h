@@ -1,5 +1,7 @@
 #pragma once
 
+// velmora-cli's signals: they stop a job at its next check, or at once while it waits for input.
+
 #include <termios.h>
 
 namespace velmora::cli {

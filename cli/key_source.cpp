@@ -17,7 +17,7 @@ void PrepareKey(engine::Jmi& jmi, const JobOptions& options, Direction direction
         options.passwordFile ? options.passwordFile : options.lockFile;
     if (keyFile) {
         const std::vector<std::uint8_t> bytes =
-            frontend::FmimaDuchu(*keyFile, frontend::Pipes::kWait);
+            frontend::ReadKeyMaterial(*keyFile, frontend::Pipes::kWait);
         if (bytes.empty()) {
             throw common::Error("The key file " + *keyFile +
                                 " is empty: it provides no key material.");

@@ -1,5 +1,7 @@
 #pragma once
 
+// The coding of a planned job on several workers, one engine each.
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Password input: the terminal prompt without echo, and a line read from a stream.
+
 #include <cstdio>
 #include <string>
 

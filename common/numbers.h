@@ -1,5 +1,7 @@
 #pragma once
 
+// Number rules: how number boxes and value tokens are read, and how numbers are written.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Strings as UTF-16LE bytes, and the UTF-8 conversions around them.
+
 #include <cstdint>
 #include <string>
 #include <vector>

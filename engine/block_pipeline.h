@@ -1,5 +1,7 @@
 #pragma once
 
+// The file drivers' read-ahead and write-behind on a second thread, with their reused buffers.
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The keyed key stream: its table, its state words and the step that gives each byte.
+
 #include <array>
 #include <cassert>
 #include <cstdint>

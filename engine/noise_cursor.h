@@ -1,5 +1,7 @@
 #pragma once
 
+// The noise generator's state, held in locals while the encoder draws from it.
+
 #include <cstdint>
 
 #include "engine/jmi.h"

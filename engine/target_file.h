@@ -1,5 +1,8 @@
 #pragma once
 
+// The target of a file operation: written under a hidden name, then named without replacing
+// anything.
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The checks of a job's source, target folder and key file, and the messages for what fails.
+
 #include <string>
 
 #include "common/error.h"

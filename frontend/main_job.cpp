@@ -14,7 +14,7 @@
 #include "frontend/core/key_file.h"
 #include "frontend/core/target_names.h"
 #include "frontend/job_errors.h"
-#include "frontend/progress_client.h"
+#include "frontend/progress_error.h"
 #include "frontend/texts.h"
 
 namespace velmora::frontend {
@@ -133,7 +133,7 @@ void ReadKeyFile(const std::string& path, std::vector<std::uint8_t>& Amwb) {
     CheckKeyFile(path);
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = FmimaDuchu(path);
+        bytes = ReadKeyMaterial(path);
     } catch (const common::Error&) {
         throw JobError(texts::KeyFileUnreadable(path, texts::ReasonOf(EIO)));
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+// The main window's jobs without the window: key, progress hand-over, the file or the walk, the
+// end.
+
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The main window's state as plain data, and the rules of its buttons and layout.
+
 #include <cstdint>
 #include <string>
 

@@ -1,24 +1,19 @@
 #pragma once
 
+// The progress object on the session bus: Velmora's client of the progress server.
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QString>
 #include <memory>
 #include <string>
 
-#include "common/error.h"
 #include "engine/progress_object.h"
+#include "frontend/progress_error.h"
 
 class OrgVelmoraVesk_Class1Interface;
 
 namespace velmora::frontend {
-
-// Raised when the progress server cannot be reached or answers wrongly. The message names the
-// cause and what to do about it, so the front end can show it as it stands.
-class ProgressServerError : public common::Error {
-  public:
-    using common::Error::Error;
-};
 
 // The progress object of a job, living in the `pellorin` server on the session bus. The server
 // is activated by the bus (never spawned from here) and its interface identity is checked

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/binary_file.h"
+#include "common/paths.h"
 #include "common/utf16le.h"
 
 namespace velmora::frontend {
@@ -75,8 +76,7 @@ void PutField(std::vector<std::uint8_t>& bytes, std::int64_t position, const std
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
 std::string SettingsFile::InFolder(const std::string& folder) {
-    if (folder.empty() || folder.back() == '/') return folder + kFileName;
-    return folder + "/" + kFileName;
+    return common::WithSlash(folder) + kFileName;
 }
 
 Settings SettingsFile::Read() const {

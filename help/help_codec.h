@@ -1,5 +1,7 @@
 #pragma once
 
+// The codec of the help file "Help.lib": its keystream, and how text is scrambled and read back.
+
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The progress methods as the session bus serves them.
+
 #include <QDBusContext>
 #include <QObject>
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The segmented bar's arithmetic without drawing: clamping, block count and size.
+
 #include <cstdint>
 #include <stdexcept>
 

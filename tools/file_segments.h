@@ -1,5 +1,7 @@
 #pragma once
 
+// Random segments appended to a file, and tails cut off it, each undone when it fails half-way.
+
 #include <cstdint>
 #include <string>
 

@@ -6,11 +6,12 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "tools/password_file_reader.h"
 #include "tools/password_file_writer.h"
-#include "tools/readers.h"
 #include "tools/segment_windows.h"
 #include "tools/shared_fso.h"
 #include "tools/tool_window.h"
+#include "tools/unicode_windows.h"
 #include "tools/window_instances.h"
 
 namespace velmora::tools {

@@ -100,7 +100,7 @@ void XieMiMaWJb::Command1_Click() {
         Messages().Notice(msg::StartBelowOne(Text3->text()));
         return;
     }
-    std::string path = (target_folder_ + name).toStdString();
+    std::string path = (targetFolder_ + name).toStdString();
     bool write = true;
     if (WenJianCunZai(path) == 1) {
         write = Messages().Question(msg::kSameName);

@@ -1,5 +1,7 @@
 #pragma once
 
+// The password-file writer windows: byte values typed as decimal numbers, checked, then written.
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -42,9 +42,9 @@ QLineEdit* PathBoxFor(QWidget* parent) {
 
 }  // namespace
 
-QString AppendLabel(std::int64_t file_length) {
-    return QStringLiteral("文件长度为") + Number(file_length) + QStringLiteral("字节,你将从") +
-           Number(file_length + 1) + QStringLiteral("开始,追加的随机数据段长度为(字节):");
+QString AppendLabel(std::int64_t fileLength) {
+    return QStringLiteral("文件长度为") + Number(fileLength) + QStringLiteral("字节,你将从") +
+           Number(fileLength + 1) + QStringLiteral("开始,追加的随机数据段长度为(字节):");
 }
 
 QString RemainingLine(double remaining) {
@@ -87,17 +87,17 @@ WenJianTianJiaSuiJiDuan::WenJianTianJiaSuiJiDuan()
 
 void WenJianTianJiaSuiJiDuan::Form_Load() {
     ToolWindow::Form_Load();
-    PathBox->setText(current_path_);
+    PathBox->setText(currentPath_);
     Label1->clear();
     TongYongSuiJi().SuiJiChuShi();
 }
 
 void WenJianTianJiaSuiJiDuan::File1_Click() {
     const QString clicked = ClickedFile();
-    file_length_ = LengthOfChosen(clicked, File1, chosen_file_);
-    chosen_file_ = clicked;
-    PathBox->setText(chosen_file_);
-    Label1->setText(AppendLabel(file_length_));
+    fileLength_ = LengthOfChosen(clicked, File1, chosenFile_);
+    chosenFile_ = clicked;
+    PathBox->setText(chosenFile_);
+    Label1->setText(AppendLabel(fileLength_));
 }
 
 void WenJianTianJiaSuiJiDuan::WenJianTianJiaSuiJi(const QString& path, std::int32_t& start,
@@ -108,14 +108,14 @@ void WenJianTianJiaSuiJiDuan::WenJianTianJiaSuiJi(const QString& path, std::int3
 void WenJianTianJiaSuiJiDuan::Command1_Click() {
     const std::string typed = Text2->text().toStdString();
     double x = velmora::common::ReadDecimal(typed);
-    std::int32_t end = RoundToolNumber(x + file_length_, typed);
-    std::int32_t start = file_length_ + 1;
+    std::int32_t end = RoundToolNumber(x + fileLength_, typed);
+    std::int32_t start = fileLength_ + 1;
     if (end >= start) {
-        RequireChosenFile(chosen_file_);
-        WenJianTianJiaSuiJi(chosen_file_, start, end);
+        RequireChosenFile(chosenFile_);
+        WenJianTianJiaSuiJi(chosenFile_, start, end);
         // What the label announces next is where the next append really starts.
-        file_length_ = LengthOfChosen(chosen_file_, nullptr, chosen_file_);
-        Label1->setText(AppendLabel(file_length_));
+        fileLength_ = LengthOfChosen(chosenFile_, nullptr, chosenFile_);
+        Label1->setText(AppendLabel(fileLength_));
     }
     Messages().Notice(msg::kDone);
 }
@@ -142,26 +142,26 @@ WenJianQuWei::WenJianQuWei() : ToolWindow(Kind::kReader, QStringLiteral("Form1")
 
 void WenJianQuWei::Form_Load() {
     ToolWindow::Form_Load();
-    PathBox->setText(current_path_);
+    PathBox->setText(currentPath_);
     Label1->clear();
     Label2->clear();
 }
 
 void WenJianQuWei::File1_Click() {
     const QString clicked = ClickedFile();
-    file_length_ = LengthOfChosen(clicked, File1, chosen_file_);
-    chosen_file_ = clicked;
-    PathBox->setText(chosen_file_);
+    fileLength_ = LengthOfChosen(clicked, File1, chosenFile_);
+    chosenFile_ = clicked;
+    PathBox->setText(chosenFile_);
     ShowLengths();
 }
 
 void WenJianQuWei::Text2_Change() {
-    if (file_length_ < 1) return;
+    if (fileLength_ < 1) return;
     ShowRemaining();
 }
 
 void WenJianQuWei::ShowLengths() {
-    Label1->setText(QStringLiteral("文件长度为") + Number(std::int64_t{file_length_}) +
+    Label1->setText(QStringLiteral("文件长度为") + Number(std::int64_t{fileLength_}) +
                     QStringLiteral("字节,你将从尾部截去的长度是"));
     ShowRemaining();
 }
@@ -172,7 +172,7 @@ void WenJianQuWei::ShowRemaining() {
 }
 
 std::optional<double> WenJianQuWei::Remaining() const {
-    double r = file_length_ - velmora::common::ReadDecimal(Text2->text().toStdString());
+    double r = fileLength_ - velmora::common::ReadDecimal(Text2->text().toStdString());
     // Beyond what a 32-bit length can round to (1e400 reads as infinity), no length is shown.
     if (!(r >= -2147483648.5 && r < 2147483647.5)) return std::nullopt;
     return r;
@@ -182,15 +182,15 @@ void WenJianQuWei::Command1_Click() {
     std::optional<double> r = Remaining();
     std::int32_t c = r ? velmora::common::RoundToInt32(*r) : 0;
     // A negative cut would claim more bytes than the file holds: refused like an empty result.
-    if (c < 1 || c > file_length_) {
+    if (c < 1 || c > fileLength_) {
         Messages().Notice(msg::kBadSetting);
         return;
     }
     if (!Messages().Question(msg::kCutQuestion)) return;
-    std::string file = RequireChosenFile(chosen_file_);
+    std::string file = RequireChosenFile(chosenFile_);
     velmora::common::Fso().GetFile(file);
     CutToLength(file, c);
-    file_length_ = c;
+    fileLength_ = c;
     ShowLengths();  // the labels now announce what a second cut would do
     Messages().Notice(msg::kDone);
 }

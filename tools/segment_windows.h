@@ -1,5 +1,7 @@
 #pragma once
 
+// The random-segment windows: append a segment to a file, and cut a file's tail.
+
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -24,8 +26,8 @@ class WenJianTianJiaSuiJiDuan : public ToolWindow {
     QLineEdit* PathBox;  // objectName "Text1": the current path, then the chosen file
 
   private:
-    QString chosen_file_;
-    std::int32_t file_length_ = 0;
+    QString chosenFile_;
+    std::int32_t fileLength_ = 0;
 };
 
 // Cuts a number of bytes off the end of a file, in place.
@@ -49,12 +51,12 @@ class WenJianQuWei : public ToolWindow {
     void ShowRemaining();
     // The remaining length for the number in Text2; none when it is beyond 32-bit lengths.
     std::optional<double> Remaining() const;
-    QString chosen_file_;
-    std::int32_t file_length_ = 0;
+    QString chosenFile_;
+    std::int32_t fileLength_ = 0;
 };
 
 // Texts of the segment windows, kept apart so they are tested without a window.
-QString AppendLabel(std::int64_t file_length);
+QString AppendLabel(std::int64_t fileLength);
 QString RemainingLine(double remaining);
 
 // Length of a chosen file as the windows hold it (32-bit). A file of 2 GiB or more is refused

@@ -1,5 +1,7 @@
 #pragma once
 
+// The tools' one file-system object and the file-existence test that uses it.
+
 #include <cstdint>
 #include <string>
 

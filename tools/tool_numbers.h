@@ -1,5 +1,7 @@
 #pragma once
 
+// The tools' number rules, with a range failure that names the entry it came from.
+
 #include <cstdint>
 #include <string>
 

@@ -61,13 +61,13 @@ ToolWindow::ToolWindow(Kind kind, const QString& caption) : kind_(kind) {
 
 void ToolWindow::Form_Load() {
     setWindowIcon(LauncherIcon());
-    current_path_ = NormaliseFolder(QDir::currentPath());
-    target_folder_ = current_path_;
+    currentPath_ = NormaliseFolder(QDir::currentPath());
+    targetFolder_ = currentPath_;
     {
         QSignalBlocker block(Dir1);
         Dir1->SetPath(QDir::currentPath());
     }
-    File1->SetPath(current_path_);
+    File1->SetPath(currentPath_);
     ShowFolder();
 }
 
@@ -79,7 +79,7 @@ void ToolWindow::Drive1_Change() {
     try {
         const QString root = NormaliseFolder(Drive1->Drive());
         Dir1->SetPath(FolderToOpenOnDrive(root));
-        current_path_ = root;
+        currentPath_ = root;
     } catch (const velmora::common::Error&) {
         // A drive that cannot be read changes nothing but the drive list.
     }
@@ -87,15 +87,15 @@ void ToolWindow::Drive1_Change() {
 }
 
 void ToolWindow::Dir1_Change() {
-    current_path_ = NormaliseFolder(Dir1->Path());
-    File1->SetPath(current_path_);
+    currentPath_ = NormaliseFolder(Dir1->Path());
+    File1->SetPath(currentPath_);
     ShowFolder();
 }
 
 void ToolWindow::ShowFolder() {
     if (kind_ != Kind::kWriter) return;
-    Text1->setText(current_path_);
-    target_folder_ = current_path_;
+    Text1->setText(currentPath_);
+    targetFolder_ = currentPath_;
 }
 
 void ToolWindow::showEvent(QShowEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// What every tool window shares: guarded handlers, the file lists, the way back to the launcher.
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -49,8 +51,8 @@ class ToolWindow : public velmora::common::FormWindow {
     velmora::common::FileListBox* File1;
     QLineEdit* Text1 = nullptr;  // writers: shows the current path
 
-    QString CurrentPath() const { return current_path_; }
-    QString TargetFolder() const { return target_folder_; }
+    QString CurrentPath() const { return currentPath_; }
+    QString TargetFolder() const { return targetFolder_; }
 
   protected:
     // A window that comes back (a writer after its write, any tool after another program
@@ -61,8 +63,8 @@ class ToolWindow : public velmora::common::FormWindow {
     // The chosen file as a path for file access; refuses (ToolError) an empty choice, a folder
     // and a file that has gone since it was clicked.
     static std::string RequireChosenFile(const QString& path);
-    QString current_path_;
-    QString target_folder_;
+    QString currentPath_;
+    QString targetFolder_;
 
   private:
     void ShowFolder();

@@ -1,9 +1,10 @@
 #include "tools/window_instances.h"
 
 #include "tools/launcher.h"
+#include "tools/password_file_reader.h"
 #include "tools/password_file_writer.h"
-#include "tools/readers.h"
 #include "tools/segment_windows.h"
+#include "tools/unicode_windows.h"
 
 namespace velmora::tools {
 

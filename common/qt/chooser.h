@@ -1,5 +1,7 @@
 #pragma once
 
+// The drive, folder and file lists that every window with files carries.
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Window helpers: named controls, twips, check-box values, and the windows' default instances.
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>

@@ -7,6 +7,7 @@
 
 #include "common/binary_file.h"
 #include "common/error.h"
+#include "common/paths.h"
 #include "frontend/core/target_names.h"
 
 namespace velmora::frontend::FSmdcl {
@@ -14,16 +15,12 @@ namespace velmora::frontend::FSmdcl {
 namespace {
 
 namespace fs = std::filesystem;
+using common::WithSlash;
 
 // The folder list starts with room for 2001 entries and grows by 1000, so a large tree is
 // listed with few reallocations.
 constexpr std::int32_t kFirstFolderCap = 2000;
 constexpr std::int32_t kFolderCapStep = 1000;
-
-std::string WithSlash(const std::string& folder) {
-    if (!folder.empty() && folder.back() == '/') return folder;
-    return folder + "/";
-}
 
 // A linked folder that resolves to a folder on its own way down from the root would be walked
 // again inside itself until the system refuses the path, copying the tree dozens of times.

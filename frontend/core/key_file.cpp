@@ -4,7 +4,7 @@
 
 namespace velmora::frontend {
 
-std::vector<std::uint8_t> FmimaDuchu(const std::filesystem::path& path, Pipes pipes) {
+std::vector<std::uint8_t> ReadKeyMaterial(const std::filesystem::path& path, Pipes pipes) {
     // Opened for reading only, so a key on read-only media or without write permission is read
     // and a mistyped name creates nothing. Failures are common::FileError, naming the file.
     std::error_code ec;

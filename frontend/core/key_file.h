@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading key files: the first bytes of a password file or a lock file.
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -15,7 +17,7 @@ constexpr std::int64_t kKeyFileLimit = 500000;
 // A pipe is refused unless `pipes` is kWait: the window must never wait for a writer, while the
 // command line reads `--password-file <(...)` and can be interrupted.
 enum class Pipes { kRefuse, kWait };
-std::vector<std::uint8_t> FmimaDuchu(const std::filesystem::path& path,
-                                     Pipes pipes = Pipes::kRefuse);
+std::vector<std::uint8_t> ReadKeyMaterial(const std::filesystem::path& path,
+                                          Pipes pipes = Pipes::kRefuse);
 
 }  // namespace velmora::frontend

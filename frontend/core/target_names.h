@@ -1,5 +1,8 @@
 #pragma once
 
+// Names of new files: the source's name with ".jmw" added or taken off, numbered in front while
+// taken.
+
 #include <set>
 #include <string>
 

@@ -82,10 +82,10 @@ TEST_F(FrontendFilesTest, KeyFilesGiveAtMostTheirFirst500000Bytes) {
                          Case{700000, 500000}}) {
         SCOPED_TRACE(c.size);
         Touch("key", c.size);
-        EXPECT_EQ(FmimaDuchu(dir_ / "key").size(), c.expected);
+        EXPECT_EQ(ReadKeyMaterial(dir_ / "key").size(), c.expected);
     }
-    EXPECT_THROW(FmimaDuchu(dir_ / "missing"), common::Error);
-    EXPECT_THROW(FmimaDuchu(dir_), common::Error);
+    EXPECT_THROW(ReadKeyMaterial(dir_ / "missing"), common::Error);
+    EXPECT_THROW(ReadKeyMaterial(dir_), common::Error);
 }
 
 }  // namespace

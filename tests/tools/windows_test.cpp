@@ -13,9 +13,10 @@
 #include "tests/tools/read_only_file.h"
 #include "tools/launcher.h"
 #include "tools/messages.h"
+#include "tools/password_file_reader.h"
 #include "tools/password_file_writer.h"
-#include "tools/readers.h"
 #include "tools/segment_windows.h"
+#include "tools/unicode_windows.h"
 #include "tools/window_instances.h"
 
 // Readable failures for the texts the windows show.

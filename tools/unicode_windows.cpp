@@ -1,4 +1,4 @@
-#include "tools/readers.h"
+#include "tools/unicode_windows.h"
 
 #include "common/binary_file.h"
 #include "common/error.h"
@@ -30,58 +30,6 @@ void RemoveOldFile(const std::string& path) {
 
 }  // namespace
 
-DuMiMaWenJian::DuMiMaWenJian() : ToolWindow(Kind::kReader, QStringLiteral("以字节读出密码文件")) {
-    Label1 = Make<QLabel>(this, "Label1", QStringLiteral("文件长度"));
-    Text1 = Make<QLineEdit>(this, "Text1", QStringLiteral("0"));
-    Label2 = Make<QLabel>(this, "Label2", QStringLiteral("起始位置"));
-    Text2 = Make<QLineEdit>(this, "Text2", QStringLiteral("1"));
-    Label3 = Make<QLabel>(this, "Label3", QStringLiteral("读出长度"));
-    Text3 = Make<QLineEdit>(this, "Text3", QStringLiteral("0"));
-    Text4 = Make<QPlainTextEdit>(this, "Text4");
-    Text4->setTabChangesFocus(true);
-    Command1 = Make<QPushButton>(this, "Command1", QStringLiteral("开始读出"));
-    Command2 = Make<QPushButton>(this, "Command2", QStringLiteral("规范显示"));
-    PlaceTwips(Label1, 3900, 120, 1500, 400);
-    PlaceTwips(Text1, 5500, 120, 1800, 450);
-    PlaceTwips(Label2, 3900, 720, 1500, 400);
-    PlaceTwips(Text2, 5500, 720, 1800, 450);
-    PlaceTwips(Label3, 3900, 1320, 1500, 400);
-    PlaceTwips(Text3, 5500, 1320, 1800, 450);
-    PlaceTwips(Command1, 7500, 120, 1800, 500);
-    PlaceTwips(Command2, 7500, 720, 1800, 500);
-    PlaceTwips(Text4, 3900, 1980, 5400, 4200);
-    resize(velmora::common::Twips(9500), velmora::common::Twips(6400));
-    ConnectClick(Command1, this, [this] { Command1_Click(); });
-    ConnectClick(Command2, this, [this] { Command2_Click(); });
-}
-
-void DuMiMaWenJian::File1_Click() {
-    chosen_file_ = ClickedFile();
-    std::int64_t length = velmora::common::FileLength(chosen_file_.toStdString());
-    Text1->setText(QString::fromStdString(WriteNumberInBox(length)));
-    Text3->setText(
-        QString::fromStdString(WriteNumberInBox(std::min<std::int64_t>(length, kReadLimit))));
-}
-
-void DuMiMaWenJian::Command1_Click() {
-    std::int32_t start = ReadToolNumber(Text2->text().toStdString());
-    std::int32_t count = ReadToolNumber(Text3->text().toStdString());
-    if (count > kReadLimit) {
-        Messages().Notice(msg::kByteReadLimit);
-        return;
-    }
-    start = std::max(start, 1);
-    count = std::max(count, 1);
-    // Read-only: a key file on read-only media is read, and nothing is ever created.
-    last_read_ = velmora::common::ReadBlock(RequireChosenFile(chosen_file_), start, count,
-                                            velmora::common::Access::kReadOnly);
-    Text4->setPlainText(Crlf(ReadOutLines(last_read_, start)));
-}
-
-void DuMiMaWenJian::Command2_Click() {
-    Text4->setPlainText(Crlf(NormalisedDisplay(last_read_)));
-}
-
 DuUnicode::DuUnicode() : ToolWindow(Kind::kReader, QStringLiteral("读Unicode文件中的字符串")) {
     Label1 = Make<QLabel>(this, "Label1", QStringLiteral("文件长度"));
     Text2 = Make<QLineEdit>(this, "Text2");
@@ -106,8 +54,8 @@ DuUnicode::DuUnicode() : ToolWindow(Kind::kReader, QStringLiteral("读Unicode文
 }
 
 void DuUnicode::File1_Click() {
-    current_path_ = ClickedFile();  // this window keeps its chosen file in the current path
-    std::int64_t length = velmora::common::FileLength(current_path_.toStdString());
+    currentPath_ = ClickedFile();  // this window keeps its chosen file in the current path
+    std::int64_t length = velmora::common::FileLength(currentPath_.toStdString());
     Text2->setText(QString::fromStdString(WriteNumberInBox(length)));
     Text4->setText(
         QString::fromStdString(WriteNumberInBox(std::min<std::int64_t>(length, kReadLimit))));
@@ -122,7 +70,7 @@ void DuUnicode::Command1_Click() {
     }
     start = std::max(start, 1);
     count = std::max(count, 0);  // nothing to read below 1
-    auto bytes = velmora::common::ReadBlock(RequireChosenFile(current_path_), start, count,
+    auto bytes = velmora::common::ReadBlock(RequireChosenFile(currentPath_), start, count,
                                             velmora::common::Access::kReadOnly);
     Text1Out->setPlainText(QString::fromStdU16String(CodeUnitsFromBytes(bytes)));
 }
@@ -159,7 +107,7 @@ void XieUnicode::Command2_Click() {
         Messages().Notice(msg::BadFileName(name));
         return;
     }
-    std::string path = (target_folder_ + name).toStdString();
+    std::string path = (targetFolder_ + name).toStdString();
     bool write = true;
     if (WenJianCunZai(path) == 1) {
         write = Messages().Question(msg::kSameName);

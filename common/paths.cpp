@@ -1,0 +1,9 @@
+#include "common/paths.h"
+
+namespace velmora::common {
+
+std::string WithSlash(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+}  // namespace velmora::common

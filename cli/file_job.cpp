@@ -156,7 +156,7 @@ engine::TargetChoice TargetFor(const common::Fso& fso, const PlannedFile& file, 
                 return fs::path(
                     frontend::FSmdcl::TargetName(direction, fso, file.folder, file.name, reserved));
             },
-            engine::OnCancel::RemovePartial};
+            engine::OnCancel::kRemovePartial};
 }
 
 // The noise generator's seed: the system's random source and the timer.
@@ -172,12 +172,7 @@ std::vector<double> SeedSamples(float now) {
 
 std::vector<fs::path> RunPlannedJob(const JobOptions& options, Direction direction,
                                     const JobEnvironment& env) {
-    const int keySources = (options.passwordStdin ? 1 : 0) + (options.passwordFile ? 1 : 0) +
-                           (options.lockFile ? 1 : 0);
-    if (keySources > 1) {
-        throw UsageError("Give one key source: --password-stdin, --password-file or --lock-file.");
-    }
-    if (options.jobs < 1) throw UsageError("--jobs needs a number of workers from 1 on.");
+    ValidateOptions(options);
     const bool encrypt = direction == Direction::kEncrypt;
     const std::vector<bool> isFolder = CheckSources(options);
 
@@ -263,6 +258,17 @@ std::vector<fs::path> RunPlannedJob(const JobOptions& options, Direction directi
 }
 
 }  // namespace
+
+void ValidateOptions(const JobOptions& options) {
+    const int keySources = (options.passwordStdin ? 1 : 0) + (options.passwordFile ? 1 : 0) +
+                           (options.lockFile ? 1 : 0);
+    if (keySources > 1) {
+        throw UsageError("Give one key source: --password-stdin, --password-file or --lock-file.");
+    }
+    if (options.jobs < 1 || options.jobs > kMaxJobs) {
+        throw UsageError("--jobs takes 1 to " + std::to_string(kMaxJobs) + " workers.");
+    }
+}
 
 std::vector<fs::path> RunFileJob(const JobOptions& options, Direction direction,
                                  const JobEnvironment& env) {

@@ -30,6 +30,10 @@ struct JobEnvironment {
 // source's permission bits. Files given by name and key files are checked before the first
 // file is touched. Throws `UsageError`, `common::Error` (a file failed; every unfinished
 // target is removed, finished files stay) or `Cancelled` (a signal; the same).
+// Throws `UsageError` for options no job can run with: more than one key source, a number of
+// workers outside 1 to kMaxJobs.
+void ValidateOptions(const JobOptions& options);
+
 std::vector<std::filesystem::path> RunFileJob(const JobOptions& options, Direction direction,
                                               const JobEnvironment& env);
 

@@ -40,19 +40,18 @@ void AddJobOptions(CLI::App& command, JobOptions& options) {
                        "Folder for the new files, made when missing (default: each source's "
                        "folder; a folder's tree goes into the folder itself)");
     options.jobs = UsableCores();
+    // The job checks the number of workers and that one key source is given (ValidateOptions),
+    // so the command line and the in-process callers meet the same rule in the same words.
     command
         .add_option("-j,--jobs", options.jobs,
-                    "Files processed at a time (default: the number of usable cores)")
-        ->check(CLI::Range(1, 1024))
+                    "Files processed at a time, 1 to 1024 (default: the number of usable cores)")
         ->capture_default_str();
-    auto* stdinFlag = command.add_flag("--password-stdin", options.passwordStdin,
-                                       "Read the password as one line from standard input");
-    auto* passwordFile = command.add_option("--password-file", options.passwordFile,
-                                            "Use a password file's first 500000 bytes as the key");
-    auto* lockFile = command.add_option("--lock-file", options.lockFile,
-                                        "Use a lock file's first 500000 bytes as the key");
-    stdinFlag->excludes(passwordFile)->excludes(lockFile);
-    passwordFile->excludes(lockFile);
+    command.add_flag("--password-stdin", options.passwordStdin,
+                     "Read the password as one line from standard input");
+    command.add_option("--password-file", options.passwordFile,
+                       "Use a password file's first 500000 bytes as the key");
+    command.add_option("--lock-file", options.lockFile,
+                       "Use a lock file's first 500000 bytes as the key");
     command.add_flag("-q,--quiet", options.quiet, "No progress bar and no report lines");
 }
 

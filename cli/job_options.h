@@ -10,6 +10,8 @@ namespace velmora::cli {
 
 using frontend::Direction;
 
+constexpr int kMaxJobs = 1024;
+
 // What an encrypt or decrypt command was asked to do.
 struct JobOptions {
     std::vector<std::string> sources;
@@ -18,7 +20,7 @@ struct JobOptions {
     std::optional<std::string> passwordFile;
     std::optional<std::string> lockFile;
     bool quiet = false;
-    int jobs = 1;          // files coded at a time; the command line's default is every core
+    int jobs = 1;  // files coded at a time, 1 to kMaxJobs; the command line's default is every core
     bool onlyJmw = false;  // a decrypting walk leaves out files not ending in ".jmw"
 };
 

@@ -117,7 +117,7 @@ class Handle {
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    int fd() const { return fd_; }
+    int Fd() const { return fd_; }
     int Release() { return std::exchange(fd_, -1); }
 
   private:
@@ -173,18 +173,18 @@ std::vector<std::uint8_t> ReadBlock(const std::string& path, std::int64_t positi
     if (count < 0) throw FileError(Action::kRead, Problem::kBadPosition, path);
     Handle file(path, access);
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(count), 0);
-    ReadAt(file.fd(), path, buffer.data(), buffer.size(), position - 1);
+    ReadAt(file.Fd(), path, buffer.data(), buffer.size(), position - 1);
     return buffer;
 }
 
 std::vector<std::uint8_t> ReadHead(const std::string& path, std::int64_t limit) {
     Handle file(path, Access::kReadOnly);
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) Fail(Action::kMeasure, path, errno);
+    if (::fstat(file.Fd(), &st) != 0) Fail(Action::kMeasure, path, errno);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
         std::clamp<std::int64_t>(st.st_size, 0, std::max<std::int64_t>(limit, 0))));
     // A file that shrinks while it is read gives what it still holds.
-    bytes.resize(ReadAt(file.fd(), path, bytes.data(), bytes.size(), 0));
+    bytes.resize(ReadAt(file.Fd(), path, bytes.data(), bytes.size(), 0));
     return bytes;
 }
 
@@ -213,7 +213,7 @@ void WriteBlock(const std::string& path, std::int64_t position,
                 const std::vector<std::uint8_t>& bytes) {
     CheckPosition(path, Action::kWrite, position);
     Handle file(path, Access::kReadWrite);
-    WriteAt(file.fd(), path, bytes, position);
+    WriteAt(file.Fd(), path, bytes, position);
 }
 
 std::int64_t FileLength(const std::string& path) {

@@ -21,19 +21,20 @@ namespace velmora::engine {
 // occupies memory only where bytes are written.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
+    // The allocator protocol's own names.
     template <class U>
-    struct rebind {
+    struct rebind {  // NOLINT(readability-identifier-naming)
         using other = UninitialisedAllocator<U>;
     };
     UninitialisedAllocator() = default;
     template <class U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
     template <class U>
-    void construct(U* p) noexcept {
+    void construct(U* p) noexcept {  // NOLINT(readability-identifier-naming)
         ::new (static_cast<void*>(p)) U;
     }
     template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
+    void construct(U* p, Args&&... args) {  // NOLINT(readability-identifier-naming)
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };

@@ -16,7 +16,7 @@ namespace {
 // A complete target, or a cancelled one the caller keeps, gets its final name; a cancelled
 // one the caller does not keep is removed with `out`.
 std::filesystem::path Finish(TargetFile& out, const TargetChoice& target, bool cancelled) {
-    if (cancelled && target.Cancel == OnCancel::RemovePartial) return {};
+    if (cancelled && target.Cancel == OnCancel::kRemovePartial) return {};
     return out.Publish(target.Namer);
 }
 
@@ -29,7 +29,7 @@ TargetChoice ExactTarget(const std::filesystem::path& target) {
         throw common::Error("Cannot create " + target.string() + ": " +
                             common::SystemReason(EEXIST) + ".");
     }
-    return {[target](const std::set<std::string>&) { return target; }, OnCancel::KeepPartial};
+    return {[target](const std::set<std::string>&) { return target; }, OnCancel::kKeepPartial};
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace velmora::engine {
 
 // What a cancelled file operation does with its unfinished target: the window program keeps
 // it under the target's name, the command line removes it.
-enum class OnCancel { KeepPartial, RemovePartial };
+enum class OnCancel { kKeepPartial, kRemovePartial };
 
 // Names the target of a file operation. It is called with the paths found taken so far (none
 // on the first call) and returns the next path to try; it must never return a taken one.
@@ -23,7 +23,7 @@ using TargetNamer = std::function<std::filesystem::path(const std::set<std::stri
 // How a file operation places its target.
 struct TargetChoice {
     TargetNamer Namer;
-    OnCancel Cancel = OnCancel::RemovePartial;
+    OnCancel Cancel = OnCancel::kRemovePartial;
 };
 
 // The target of a file operation while it is written. It lives under a hidden temporary name

@@ -269,7 +269,7 @@ TEST_F(FileDriversTest, TakenNamesMoveOnAndCancelsFollowTheCallersRule) {
                                         candidate = Path(std::to_string(i) + "t");
                                     return candidate;
                                 },
-                                engine::OnCancel::RemovePartial};
+                                engine::OnCancel::kRemovePartial};
     jmi_.SetKeyFromPassword(u"p", 0);
     EXPECT_EQ(jmi_.EncryptFile(Path("src"), choice, job_), Path("2t"));
     EXPECT_TRUE(std::filesystem::is_directory(Path("t")));
@@ -282,7 +282,7 @@ TEST_F(FileDriversTest, TakenNamesMoveOnAndCancelsFollowTheCallersRule) {
     job_ = {2000, 1, &progress, 0.0};
     progress.cancelAtPoll = 1;
     EXPECT_EQ(jmi_.EncryptFile(Path("src"), choice, job_), std::filesystem::path());
-    choice.Cancel = engine::OnCancel::KeepPartial;
+    choice.Cancel = engine::OnCancel::kKeepPartial;
     EXPECT_EQ(jmi_.EncryptFile(Path("src"), choice, job_), Path("3t"));
     EXPECT_EQ(std::filesystem::file_size(Path("3t")), 0u);
     // Nothing else is left behind, no temporary file in particular.

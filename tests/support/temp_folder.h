@@ -7,7 +7,7 @@
 namespace velmora::test {
 
 // A fresh, empty folder under $TMPDIR (or /tmp) whose name no other run can take, removed with
-// everything in it when the object goes. A test that locked parts of it away (no permissions,
+// everything in it when the object goes. A test that locked some of it away (no permissions,
 // or the immutable flag for root) need not undo that for the removal to work.
 class TempFolder {
   public:

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <set>
 
 #include "cli/cli_errors.h"
@@ -19,6 +18,7 @@
 #include "cli/password_prompt.h"
 #include "common/error.h"
 #include "common/utf16le.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::cli {
 namespace {
@@ -29,8 +29,6 @@ using Bytes = std::vector<std::uint8_t>;
 class FileJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("velmora-cli-" + std::to_string(rd()));
         fs::create_directories(dir_ / "out");
         env_.stateFolder = dir_;
         env_.report = nullptr;
@@ -41,7 +39,6 @@ class FileJobTest : public ::testing::Test {
     void TearDown() override {
         SetInterruptedForTesting(0);
         if (env_.passwordInput != stdin) std::fclose(env_.passwordInput);
-        fs::remove_all(dir_);
     }
 
     std::string P(const std::string& name) const { return (dir_ / name).string(); }
@@ -78,7 +75,8 @@ class FileJobTest : public ::testing::Test {
         return b;
     }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-cli"};
+    const fs::path dir_ = folder_.Path();
     JobEnvironment env_;
 };
 

@@ -12,10 +12,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace velmora::cli {
 namespace {
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 class SignalsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("velmora-signals-" + std::to_string(rd()));
-        fs::create_directories(dir_ / "state");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fs::create_directories(dir_ / "state"); }
 
     struct Child {
         pid_t pid = -1;
@@ -133,7 +129,8 @@ class SignalsTest : public ::testing::Test {
         for (int i = 0; i < 50; ++i) out << block;
     }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-signals"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(SignalsTest, EveryCatchableTerminatingSignalRemovesTheUnfinishedFile) {

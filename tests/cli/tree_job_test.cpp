@@ -9,12 +9,12 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "cli/cli_errors.h"
 #include "cli/file_job.h"
 #include "cli/interrupt.h"
 #include "common/error.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::cli {
 namespace {
@@ -25,19 +25,13 @@ using Bytes = std::vector<std::uint8_t>;
 class TreeJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("velmora-tree-" + std::to_string(rd()));
-        fs::create_directories(dir_);
         env_.stateFolder = dir_;
         env_.report = nullptr;
         env_.warnings = nullptr;
         env_.timer = [] { return 1234.5f; };
         SetInterruptedForTesting(0);
     }
-    void TearDown() override {
-        SetInterruptedForTesting(0);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { SetInterruptedForTesting(0); }
 
     std::string P(const std::string& rel) const { return (dir_ / rel).string(); }
     static Bytes Pattern(std::size_t n, unsigned seed) {
@@ -91,7 +85,8 @@ class TreeJobTest : public ::testing::Test {
         return true;
     }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-tree"};
+    const fs::path dir_ = folder_.Path();
     JobEnvironment env_;
 };
 

@@ -7,34 +7,27 @@
 #include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
-
-#include "../tools/read_only_file.h"
 #include "common/error.h"
+#include "tests/support/read_only_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::common {
 namespace {
 
 namespace fs = std::filesystem;
+using test::MakeReadOnly;
+using test::Writable;
 
 class BinaryFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmora-binfile-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_.Path(name).string(); }
     void Make(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(Path(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-binfile"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(BinaryFileTest, WritesInsideAndPastTheEndWithoutShortening) {

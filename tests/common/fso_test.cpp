@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
 #include "common/error.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using velmora::common::Error;
@@ -18,21 +18,19 @@ namespace {
 class FsoTree : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("fso_test_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "zeta" / "inner");
         fs::create_directories(root_ / "alpha");
         Write(root_ / "b.bin", 3);
         Write(root_ / "a.bin", 5);
         Write(root_ / "zeta" / "inner" / "c.bin", 7);
     }
-    void TearDown() override { fs::remove_all(root_); }
     static void Write(const fs::path& p, int n) {
         std::ofstream(p, std::ios::binary) << std::string(n, 'x');
     }
     std::string Root() const { return root_.string(); }
 
-    fs::path root_;
+    velmora::test::TempFolder folder_{"velmora-fso"};
+    const fs::path root_ = folder_.Path();
     Fso fso_;
 };
 

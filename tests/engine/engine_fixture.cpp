@@ -2,22 +2,12 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace velmora::test {
 
 void EngineTest::SetUp() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmora-engine-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
     jmi_ = engine::Jmi([] { return 43210.5f; }, dir_);
     jmi_.EngineStartup();
-}
-
-void EngineTest::TearDown() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 void EngineTest::WriteFile(const std::filesystem::path& path, const Bytes& bytes) const {

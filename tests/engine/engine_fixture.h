@@ -1,3 +1,4 @@
+// The engine tests' fixture: a temporary folder with an engine in it, and file helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,60 +10,29 @@
 #include <vector>
 
 #include "engine/jmi.h"
+#include "tests/support/progress_double.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A progress object that records what the engine tells it and cancels on request.
-class ProgressDouble : public engine::ProgressObject {
-  public:
-    explicit ProgressDouble(engine::JobContext& job) : job_(job) {}
-
-    void CFmshow() override { ++shows; }
-    std::int32_t CFhz() override {
-        ++polls;
-        if (cancelAtPoll > 0 && polls >= cancelAtPoll) cancelled = true;
-        return cancelled ? 0 : 1;
-    }
-    void Cwjm(std::u16string& i, std::u16string& j) override {
-        source = i;
-        target = j;
-    }
-    void CpgbarV(std::int32_t& i) override {
-        percentages.push_back(i);
-        totalsAtReport.push_back(job_.ProcessedTotal);
-    }
-    void CFmunload() override { ++unloads; }
-
-    int cancelAtPoll = 0;  // the poll (1-based) from which on CFhz answers 0; 0 = never
-    bool cancelled = false;
-    int polls = 0;
-    int shows = 0;
-    int unloads = 0;
-    std::u16string source;
-    std::u16string target;
-    std::vector<std::int32_t> percentages;
-    std::vector<double> totalsAtReport;
-
-  private:
-    engine::JobContext& job_;
-};
-
 // A temporary folder, an engine whose timer and state folder are fixed, and file helpers.
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
-    std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+    std::filesystem::path Path(const std::string& name) const { return folder_.Path(name); }
     void WriteFile(const std::filesystem::path& path, const Bytes& bytes) const;
     Bytes ReadFile(const std::filesystem::path& path) const;
 
     // Encrypts `plain` from a file and decrypts it back; returns the decrypted bytes.
     Bytes RoundTripFile(const Bytes& plain, const std::u16string& password);
+    // A progress window the engine finds shown; it records the job's total at each report.
+    ProgressDouble ShownProgress() { return ProgressDouble(ProgressDouble::Start::kShown, &job_); }
 
-    std::filesystem::path dir_;
+    TempFolder folder_{"velmora-engine"};
+    const std::filesystem::path dir_ = folder_.Path();
     engine::Jmi jmi_{[] { return 43210.5f; }, {}};
     engine::JobContext job_;
 };

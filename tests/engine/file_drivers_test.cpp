@@ -50,7 +50,7 @@ class FileDriversTest : public EngineTest {
     Encrypted EncryptCountingBlocks(engine::Jmi& jmi, const Bytes& plain) {
         WriteFile(Path("src"), plain);
         std::filesystem::remove(Path("src.jmw"));
-        ProgressDouble progress(job_);
+        ProgressDouble progress = ShownProgress();
         job_ = {static_cast<std::int64_t>(plain.size()), 1, &progress, 0.0};
         jmi.SetKeyFromPassword(u"blocks", 0);
         jmi.EncryptFile(Path("src"), Path("src.jmw"), job_);
@@ -63,7 +63,7 @@ class FileDriversTest : public EngineTest {
     // Decrypts with a shown progress window, which counts every stored byte consumed.
     Bytes Decrypt(const std::filesystem::path& cipher, const std::string& outName) {
         std::filesystem::remove(Path(outName));
-        ProgressDouble progress(job_);
+        ProgressDouble progress = ShownProgress();
         job_ = {1, 1, &progress, 0.0};
         jmi_.SetKeyFromPassword(u"blocks", 1);
         jmi_.DecryptFile(cipher, Path(outName), job_);
@@ -133,7 +133,7 @@ TEST_F(FileDriversTest, EncryptedFilesOfOneToThreeBytesDecryptToNothing) {
 
 TEST_F(FileDriversTest, ProgressGoesOnlyToAShownWindow) {
     WriteFile(Path("src"), Pattern(700000));
-    ProgressDouble progress(job_);
+    ProgressDouble progress = ShownProgress();
     job_ = {700000, 0, &progress, 0.0};
     jmi_.SetKeyFromPassword(u"p", 0);
     jmi_.EncryptFile(Path("src"), Path("hidden.jmw"), job_);
@@ -152,7 +152,7 @@ TEST_F(FileDriversTest, ProgressGoesOnlyToAShownWindow) {
 
 TEST_F(FileDriversTest, ZeroJobTotalCountsAsOne) {
     WriteFile(Path("src"), Pattern(400000));
-    ProgressDouble progress(job_);
+    ProgressDouble progress = ShownProgress();
     job_ = {0, 1, &progress, 0.0};
     jmi_.SetKeyFromPassword(u"p", 0);
     jmi_.EncryptFile(Path("src"), Path("src.jmw"), job_);
@@ -162,7 +162,7 @@ TEST_F(FileDriversTest, ZeroJobTotalCountsAsOne) {
 TEST_F(FileDriversTest, CancelledEncryptionKeepsWholeBlocks) {
     const Bytes plain = Pattern(12500000, 5, 9);
     WriteFile(Path("src"), plain);
-    ProgressDouble progress(job_);
+    ProgressDouble progress = ShownProgress();
     job_ = {static_cast<std::int64_t>(plain.size()), 1, &progress, 0.0};
     jmi_.SetKeyFromPassword(u"blocks", 0);
     // Polls per block: 16 inside (every 300000 data bytes of ~5000000) and one after it.
@@ -178,7 +178,7 @@ TEST_F(FileDriversTest, CancelledEncryptionKeepsWholeBlocks) {
 
 TEST_F(FileDriversTest, CancelInsideTheFirstBlockLeavesAnEmptyTarget) {
     WriteFile(Path("src"), Pattern(2000000));
-    ProgressDouble progress(job_);
+    ProgressDouble progress = ShownProgress();
     job_ = {2000000, 1, &progress, 0.0};
     progress.cancelAtPoll = 1;
     jmi_.SetKeyFromPassword(u"blocks", 0);
@@ -193,7 +193,7 @@ TEST_F(FileDriversTest, CancelledDecryptionKeepsThePlaintextOfWholeChunks) {
     jmi_.SetKeyFromPassword(u"blocks", 0);
     jmi_.EncryptFile(Path("src"), Path("src.jmw"), job_);
 
-    ProgressDouble progress(job_);
+    ProgressDouble progress = ShownProgress();
     job_ = {13000000, 1, &progress, 0.0};
     jmi_.SetKeyFromPassword(u"blocks", 1);
     // A chunk of 5000360 stored bytes has 16 polls inside and one after it.
@@ -278,7 +278,7 @@ TEST_F(FileDriversTest, TakenNamesMoveOnAndCancelsFollowTheCallersRule) {
     EXPECT_THROW(jmi_.EncryptFile(Path("src"), Path("1t"), job_), common::Error);
     EXPECT_TRUE(std::filesystem::is_symlink(Path("1t")));
 
-    ProgressDouble progress(job_);
+    ProgressDouble progress = ShownProgress();
     job_ = {2000, 1, &progress, 0.0};
     progress.cancelAtPoll = 1;
     EXPECT_EQ(jmi_.EncryptFile(Path("src"), choice, job_), std::filesystem::path());

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "common/qt/message_boxes.h"
 #include "frontend/main_window.h"
@@ -21,6 +20,7 @@
 #include "frontend/progress_client.h"
 #include "frontend/progress_factory.h"
 #include "frontend/window_instances.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::frontend {
 namespace {
@@ -67,8 +67,6 @@ class CancelAtFirstFile : public engine::ProgressObject {
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / ("velmora-e2e-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_ / "run");
         oldCwd_ = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString((dir_ / "run").string()));
@@ -78,14 +76,14 @@ class EndToEnd : public ::testing::Test {
         SetProgressFactory({});
         common::SetMessageBoxes(nullptr);
         QDir::setCurrent(oldCwd_);
-        fs::remove_all(dir_);
     }
     void Make(const fs::path& name, std::size_t size) {
         fs::create_directories((dir_ / name).parent_path());
         std::ofstream(dir_ / name, std::ios::binary) << std::string(size, 'v');
     }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-e2e"};
+    const fs::path dir_ = folder_.Path();
     QString oldCwd_;
     common::ScriptedMessageBoxes boxes_;
 };

@@ -218,7 +218,7 @@ TEST_F(FolderWalkTest, ACancelStopsBeforeTheNextFileOrFolder) {
         fs::remove_all(dir_ / "out");
         MakeAll({"R/r1", "R/A/a1", "R/A/a2", "R/B/b1", "out/"});
         seen_.clear();
-        test::ProgressDouble progress(job_);
+        test::ProgressDouble progress = ShownProgress();
         progress.cancelAtPoll = c.cancelAtPoll;
         job_.Aclss = &progress;
         FolderWalk walk = RecordingWalk();
@@ -232,7 +232,7 @@ TEST_F(FolderWalkTest, ACancelStopsBeforeTheNextFileOrFolder) {
 TEST_F(FolderWalkTest, ACancelInsideTheLastFileOfAFolderKeepsItsPartAndStartsNoFolder) {
     MakeAll({"R/A/a", "R/B/b", "out/"});
     Make("R/big", 400000);
-    test::ProgressDouble progress(job_);
+    test::ProgressDouble progress = ShownProgress();
     progress.cancelAtPoll = 1;  // the engine's own poll after the only block of R/big
     job_.Aclss = &progress;
     job_.FycVisible = 1;
@@ -250,7 +250,7 @@ TEST_F(FolderWalkTest, MixedSizesRoundTripThroughEncryptAndDecryptWalks) {
     };
     for (const auto& [name, size] : files) Make("src/" + name, size);
     MakeAll({"src/empty/", "enc/", "dec/"});
-    test::ProgressDouble progress(job_);
+    test::ProgressDouble progress = ShownProgress();
     job_.Aclss = &progress;
     job_.FycVisible = 1;
     FolderWalk walk(fso_, jmi_, job_);

@@ -10,12 +10,14 @@
 
 #include "common/binary_file.h"
 #include "frontend/main_job.h"
-#include "tests/frontend/progress_double.h"
+#include "tests/support/progress_double.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::frontend {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ProgressDouble;
 
 class FakeWindow : public JobWindow {
   public:
@@ -51,8 +53,6 @@ class FakeWindow : public JobWindow {
 class MainJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("velmora-job-" + std::to_string(rd()));
         fs::create_directories(dir_ / "out");
         jmi_ = std::make_unique<engine::Jmi>(engine::Jmi::TimerFn{}, dir_);
         jmi_->EngineStartup();
@@ -60,9 +60,7 @@ class MainJobTest : public ::testing::Test {
         s_.Ac = 1;
         s_.Amb = Path("out/");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_.Path(name).string(); }
     void Make(const std::string& name, std::size_t size, unsigned seed = 1) {
         fs::create_directories((dir_ / name).parent_path());
         std::mt19937 gen(seed);
@@ -93,7 +91,8 @@ class MainJobTest : public ::testing::Test {
         EXPECT_EQ(window_.log.back(), "Fxs");
     }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-job"};
+    const fs::path dir_ = folder_.Path();
     common::Fso fso_;
     std::unique_ptr<engine::Jmi> jmi_;
     MainState s_;

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <vector>
 
 #include "common/error.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::frontend {
 namespace {
@@ -21,13 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class SettingsFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("velmora-settings-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        path_ = SettingsFile::InFolder(dir_.string());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { path_ = SettingsFile::InFolder(dir_.string()); }
 
     Bytes Load() const {
         std::ifstream in(path_, std::ios::binary);
@@ -52,7 +46,8 @@ class SettingsFileTest : public ::testing::Test {
         }
     }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-settings"};
+    const fs::path dir_ = folder_.Path();
     std::string path_;
 };
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 #include "common/error.h"
 #include "frontend/core/key_file.h"
 #include "frontend/core/target_names.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::frontend {
 namespace {
@@ -16,18 +16,13 @@ namespace fs = std::filesystem;
 
 class FrontendFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("velmora-names-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        folder_ = dir_.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { folder_ = dir_.string() + "/"; }
     void Touch(const std::string& name, std::size_t size = 1) {
         std::ofstream(dir_ / name, std::ios::binary) << std::string(size, 'k');
     }
 
-    fs::path dir_;
+    test::TempFolder temp_{"velmora-names"};
+    const fs::path dir_ = temp_.Path();
     std::string folder_;
     common::Fso fso_;
 };

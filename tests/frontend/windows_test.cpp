@@ -7,7 +7,6 @@
 #include <QDir>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "common/binary_file.h"
 #include "common/qt/message_boxes.h"
@@ -19,13 +18,15 @@
 #include "frontend/settings_dialog.h"
 #include "frontend/settings_file.h"
 #include "frontend/window_instances.h"
-#include "tests/frontend/progress_double.h"
+#include "tests/support/progress_double.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::frontend {
 namespace {
 
 namespace fs = std::filesystem;
 using common::Twips;
+using test::ProgressDouble;
 
 // Settings words as the file holds them: options 1, 2, 5, 6; positions 3, 4.
 std::vector<std::uint8_t> Header(std::array<std::int32_t, 10> words) {
@@ -39,8 +40,6 @@ std::vector<std::uint8_t> Header(std::array<std::int32_t, 10> words) {
 class WindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("velmora-win-" + std::to_string(rd()));
         fs::create_directories(dir_ / "out");
         oldCwd_ = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir_.string()));
@@ -58,7 +57,6 @@ class WindowsTest : public ::testing::Test {
         SetProgressFactory({});
         common::SetMessageBoxes(nullptr);
         QDir::setCurrent(oldCwd_);
-        fs::remove_all(dir_);
     }
 
     Form1* Load() {
@@ -70,7 +68,7 @@ class WindowsTest : public ::testing::Test {
         std::ofstream out(dir_ / name, std::ios::binary);
         for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(i * 7 + 1));
     }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_.Path(name).string(); }
     void WriteSettings(std::array<std::int32_t, 10> words, const std::u16string& t1 = {},
                        const std::u16string& t2 = {}) {
         common::WriteBlock(Path("Shezhi.lib"), 1, Header(words));
@@ -93,7 +91,8 @@ class WindowsTest : public ::testing::Test {
     }
     int Top(QWidget* w) const { return w->y(); }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-win"};
+    const fs::path dir_ = folder_.Path();
     QString oldCwd_;
     common::ScriptedMessageBoxes boxes_;
     ProgressDouble* progress_ = nullptr;

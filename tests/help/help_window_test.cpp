@@ -11,6 +11,7 @@
 #include "help/help_codec.h"
 #include "help/help_messages.h"
 #include "help/help_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmora::help {
 namespace {
@@ -20,11 +21,6 @@ namespace fs = std::filesystem;
 class HelpWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               (std::string("velmora-help-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         oldCwd_ = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir_.string()));
     }
@@ -32,7 +28,6 @@ class HelpWindowTest : public ::testing::Test {
         UnloadHelp();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir::setCurrent(oldCwd_);
-        fs::remove_all(dir_);
     }
     void WriteBytes(const std::vector<std::uint8_t>& bytes) {
         std::ofstream out(dir_ / "Help.lib", std::ios::binary | std::ios::trunc);
@@ -48,7 +43,8 @@ class HelpWindowTest : public ::testing::Test {
     QString HelpPath() const { return QString::fromStdString((dir_ / "Help.lib").string()); }
     BangZhu* Window() { return BangZhuForm().IfLoaded(); }
 
-    fs::path dir_;
+    test::TempFolder folder_{"velmora-help"};
+    const fs::path dir_ = folder_.Path();
     QString oldCwd_;
 };
 

@@ -12,6 +12,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/timer.h"
+#include "tests/support/temp_folder.h"
 #include "tools/byte_generator.h"
 
 namespace velmora::tools {
@@ -24,16 +25,12 @@ using velmora::common::ReadBlock;
 class FileSegmentsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = (fs::temp_directory_path() /
-                 (std::string("velmora-seg-") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                    .string();
         std::vector<std::uint8_t> ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(ten.data()), 10);
         TongYongSuiJi().SuiJiChuShi();
     }
-    void TearDown() override { fs::remove(path_); }
-    std::string path_;
+    test::TempFolder folder_{"velmora-seg"};
+    const std::string path_ = folder_.Path("segments").string();
 };
 
 TEST_F(FileSegmentsTest, AppendsInChunksKeepingTheHead) {

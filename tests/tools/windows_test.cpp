@@ -10,7 +10,8 @@
 #include "common/binary_file.h"
 #include "common/qt/chooser.h"
 #include "common/qt/message_boxes.h"
-#include "tests/tools/read_only_file.h"
+#include "tests/support/read_only_file.h"
+#include "tests/support/temp_folder.h"
 #include "tools/launcher.h"
 #include "tools/messages.h"
 #include "tools/password_file_reader.h"
@@ -30,15 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 using velmora::common::FileLength;
 using velmora::common::ReadBlock;
+using velmora::test::MakeReadOnly;
+using velmora::test::Writable;
 
 class ToolWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               (std::string("velmora-toolwin-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         old_cwd_ = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir_.string()));
         velmora::common::SetMessageBoxes(&boxes_);
@@ -50,15 +48,15 @@ class ToolWindowsTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         velmora::common::SetMessageBoxes(nullptr);
         QDir::setCurrent(old_cwd_);
-        fs::remove_all(dir_);
     }
     void Make(const std::string& name, std::size_t size) {
         std::ofstream out(dir_ / name, std::ios::binary);
         for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(i + 1));
     }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_.Path(name).string(); }
 
-    fs::path dir_;
+    velmora::test::TempFolder folder_{"velmora-toolwin"};
+    const fs::path dir_ = folder_.Path();
     QString old_cwd_;
     velmora::common::ScriptedMessageBoxes boxes_;
     GongJu* launcher_ = nullptr;
@@ -353,11 +351,3 @@ TEST_F(ToolWindowsTest, ClosingTheLauncherClosesHiddenWriters) {
 
 }  // namespace
 }  // namespace velmora::tools
-
-int main(int argc, char** argv) {
-    // Test discovery runs the program outside CTest's environment, and CI has no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

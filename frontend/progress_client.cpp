@@ -13,10 +13,10 @@ namespace velmora::frontend {
 
 namespace {
 
-const QString busName = QStringLiteral(PELLORIN_BUS_NAME);
-const QString objectPath = QStringLiteral(PELLORIN_OBJECT_PATH);
+const QString kBusName = QStringLiteral(PELLORIN_BUS_NAME);
+const QString kObjectPath = QStringLiteral(PELLORIN_OBJECT_PATH);
 
-[[noreturn]] void fail(const QString& text) {
+[[noreturn]] void Fail(const QString& text) {
     throw ProgressServerError(text.toStdString());
 }
 
@@ -36,13 +36,13 @@ QString Ended(const QDBusError& error) {
     return QStringLiteral(
                "The progress server %1 ended each time it was started (%2); try "
                "again, and if it persists run pellorin --regserver from this build")
-        .arg(busName, error.message());
+        .arg(kBusName, error.message());
 }
 
 template <typename Reply>
-void check(const Reply& reply, const char* method) {
+void Check(const Reply& reply, const char* method) {
     if (reply.isValid()) return;
-    fail(QStringLiteral("The progress server failed in %1: %2 (%3)")
+    Fail(QStringLiteral("The progress server failed in %1: %2 (%3)")
              .arg(QLatin1String(method), reply.error().message(), reply.error().name()));
 }
 
@@ -50,7 +50,7 @@ void check(const Reply& reply, const char* method) {
 
 ProgressClient::ProgressClient(QDBusConnection bus) : bus_(std::move(bus)) {
     if (!bus_.isConnected()) {
-        fail(QStringLiteral("No session bus is running (%1); start Velmora inside a desktop "
+        Fail(QStringLiteral("No session bus is running (%1); start Velmora inside a desktop "
                             "session or under dbus-run-session")
                  .arg(bus_.lastError().message()));
     }
@@ -63,7 +63,7 @@ ProgressClient::ProgressClient(QDBusConnection bus) : bus_(std::move(bus)) {
             ConnectToServer();
             return;
         } catch (const ServerVanished& vanished) {
-            if (attempt == attempts) fail(vanished.text);
+            if (attempt == attempts) Fail(vanished.text);
         }
     }
 }
@@ -72,32 +72,32 @@ void ProgressClient::ConnectToServer() {
     StartServer();
     // Bound to the unique name of the server just activated: if that process dies, later calls
     // fail instead of silently activating a fresh server whose unloaded window answers 0.
-    const QDBusReply<QString> owner = bus_.interface()->serviceOwner(busName);
+    const QDBusReply<QString> owner = bus_.interface()->serviceOwner(kBusName);
     if (!owner.isValid()) throw ServerVanished{Ended(owner.error())};
     const QString server = owner.value();
     // The identity travels in the introspection data; a server built from another type
     // library would answer the same method names with different meanings.
     QDBusMessage introspect = QDBusMessage::createMethodCall(
-        server, objectPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        server, kObjectPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
         QStringLiteral("Introspect"));
-    const QDBusReply<QString> xml = bus_.call(introspect, QDBus::Block, callTimeoutMs);
+    const QDBusReply<QString> xml = bus_.call(introspect, QDBus::Block, kCallTimeoutMs);
     if (!xml.isValid()) {
         if (Vanished(xml.error())) throw ServerVanished{Ended(xml.error())};
-        fail(QStringLiteral("The progress server %1 does not answer: %2")
-                 .arg(busName, xml.error().message()));
+        Fail(QStringLiteral("The progress server %1 does not answer: %2")
+                 .arg(kBusName, xml.error().message()));
     }
     const QString lacks =
         QStringLiteral(
             "The program serving %1 lacks the interface %2 %3; run pellorin "
             "--regserver from this build")
-            .arg(busName, QStringLiteral(VESK_INTERFACE), QStringLiteral(VESK_INTERFACE_GUID));
+            .arg(kBusName, QStringLiteral(VESK_INTERFACE), QStringLiteral(VESK_INTERFACE_GUID));
     // No interface at all is also what an ending server shows once its object has gone.
     if (!xml.value().contains(QStringLiteral("<interface name=\"" VESK_INTERFACE "\""))) {
         throw ServerVanished{lacks};
     }
-    if (!xml.value().contains(QStringLiteral(VESK_INTERFACE_GUID))) fail(lacks);
-    proxy_ = std::make_unique<OrgVelmoraVesk_Class1Interface>(server, objectPath, bus_);
-    proxy_->setTimeout(callTimeoutMs);
+    if (!xml.value().contains(QStringLiteral(VESK_INTERFACE_GUID))) Fail(lacks);
+    proxy_ = std::make_unique<OrgVelmoraVesk_Class1Interface>(server, kObjectPath, bus_);
+    proxy_->setTimeout(kCallTimeoutMs);
     // The server stays while it has callers and gives up on an activation nobody calls, so the
     // object makes itself known at once: Velmora creates it at start-up and may not call it
     // until its first job, long after. Reading the flag is the call without a visible effect.
@@ -106,41 +106,41 @@ void ProgressClient::ConnectToServer() {
         proxy_.reset();
         throw ServerVanished{Ended(first.error())};
     }
-    check(first, "CFhz");
+    Check(first, "CFhz");
 }
 
 void ProgressClient::StartServer() {
-    QDBusReply<void> started = bus_.interface()->startService(busName);
+    QDBusReply<void> started = bus_.interface()->startService(kBusName);
     if (!started.isValid() && EndedForWantOfADisplay(started.error())) {
         // The bus starts its servers with the environment it was given when the session began;
         // when that lacked the display, hand it ours (as a desktop session does at log-in) and
         // try once more.
         const QString passed = PassDisplayToBus();
         if (passed.isEmpty()) {
-            fail(QStringLiteral("The progress server %1 cannot open its window: there is no "
+            Fail(QStringLiteral("The progress server %1 cannot open its window: there is no "
                                 "display (DISPLAY and WAYLAND_DISPLAY are empty here and in the "
                                 "session bus); start Velmora inside a graphical desktop session")
-                     .arg(busName));
+                     .arg(kBusName));
         }
-        started = bus_.interface()->startService(busName);
+        started = bus_.interface()->startService(kBusName);
         if (!started.isValid() && EndedForWantOfADisplay(started.error())) {
-            fail(QStringLiteral("The progress server %1 cannot open a window on the display %2 "
+            Fail(QStringLiteral("The progress server %1 cannot open a window on the display %2 "
                                 "even though it was handed to the session bus; check that the "
                                 "display accepts this user, or run "
                                 "'dbus-update-activation-environment DISPLAY XAUTHORITY "
                                 "WAYLAND_DISPLAY' in the desktop session and start Velmora again")
-                     .arg(busName, passed));
+                     .arg(kBusName, passed));
         }
     }
     if (!started.isValid()) {
         if (started.error().type() == QDBusError::ServiceUnknown) {
-            fail(QStringLiteral("The progress server %1 is not registered; run pellorin "
+            Fail(QStringLiteral("The progress server %1 is not registered; run pellorin "
                                 "--regserver")
-                     .arg(busName));
+                     .arg(kBusName));
         }
-        fail(QStringLiteral("The progress server %1 could not be started: %2; run pellorin "
+        Fail(QStringLiteral("The progress server %1 could not be started: %2; run pellorin "
                             "--regserver again")
-                 .arg(busName, started.error().message()));
+                 .arg(kBusName, started.error().message()));
     }
 }
 
@@ -163,14 +163,14 @@ QString ProgressClient::PassDisplayToBus() {
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
     update << QVariant::fromValue(environment);
-    const QDBusReply<void> reply = bus_.call(update, QDBus::Block, callTimeoutMs);
+    const QDBusReply<void> reply = bus_.call(update, QDBus::Block, kCallTimeoutMs);
     if (!reply.isValid()) {
-        fail(QStringLiteral("The progress server %1 cannot open its window: the session bus "
+        Fail(QStringLiteral("The progress server %1 cannot open its window: the session bus "
                             "starts it without a display, and the bus refused this program's "
                             "display %2 (%3); run 'dbus-update-activation-environment DISPLAY "
                             "XAUTHORITY WAYLAND_DISPLAY' in the desktop session and start "
                             "Velmora again")
-                 .arg(busName, display, reply.error().message()));
+                 .arg(kBusName, display, reply.error().message()));
     }
     return display;
 }
@@ -178,12 +178,12 @@ QString ProgressClient::PassDisplayToBus() {
 ProgressClient::~ProgressClient() = default;
 
 void ProgressClient::CFmshow() {
-    check(QDBusReply<void>(proxy_->CFmshow()), "CFmshow");
+    Check(QDBusReply<void>(proxy_->CFmshow()), "CFmshow");
 }
 
 std::int32_t ProgressClient::CFhz() {
     QDBusReply<int> reply = proxy_->CFhz();
-    check(reply, "CFhz");
+    Check(reply, "CFhz");
     return reply.value();
 }
 
@@ -191,19 +191,19 @@ void ProgressClient::Cwjm(std::u16string& i, std::u16string& j) {
     QString outJ;
     const QDBusReply<QString> reply =
         proxy_->Cwjm(QString::fromStdU16String(i), QString::fromStdU16String(j), outJ);
-    check(reply, "Cwjm");
+    Check(reply, "Cwjm");
     i = reply.value().toStdU16String();
     j = outJ.toStdU16String();
 }
 
 void ProgressClient::CpgbarV(std::int32_t& i) {
     const QDBusReply<int> reply = proxy_->CpgbarV(i);
-    check(reply, "CpgbarV");
+    Check(reply, "CpgbarV");
     i = reply.value();
 }
 
 void ProgressClient::CFmunload() {
-    check(QDBusReply<void>(proxy_->CFmunload()), "CFmunload");
+    Check(QDBusReply<void>(proxy_->CFmunload()), "CFmunload");
 }
 
 }  // namespace velmora::frontend

@@ -17,11 +17,11 @@ namespace velmora::frontend {
 
 // The progress object of a job, living in the `pellorin` server on the session bus. The server
 // is activated by the bus (never spawned from here) and its interface identity is checked
-// before the first call. Every call waits at most `callTimeoutMs`, so a dead server ends the
+// before the first call. Every call waits at most `kCallTimeoutMs`, so a dead server ends the
 // job with an error instead of hanging the front end.
 class ProgressClient : public engine::ProgressObject {
   public:
-    static constexpr int callTimeoutMs = 5000;
+    static constexpr int kCallTimeoutMs = 5000;
 
     // Throws ProgressServerError when there is no session bus, no registration or a server of
     // another identity.

@@ -16,7 +16,7 @@
 
 namespace {
 
-int registration(int argc, char** argv, bool add) {
+int Registration(int argc, char** argv, bool add) {
     // No window here: registering must work without a display.
     QCoreApplication app(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
@@ -116,8 +116,8 @@ int Serve(int argc, char** argv) {
 int main(int argc, char** argv) {
     for (int n = 1; n < argc; ++n) {
         const char* arg = argv[n];
-        if (std::strcmp(arg, "--regserver") == 0) return registration(argc, argv, true);
-        if (std::strcmp(arg, "--unregserver") == 0) return registration(argc, argv, false);
+        if (std::strcmp(arg, "--regserver") == 0) return Registration(argc, argv, true);
+        if (std::strcmp(arg, "--unregserver") == 0) return Registration(argc, argv, false);
     }
     return Serve(argc, argv);
 }

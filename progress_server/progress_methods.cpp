@@ -2,14 +2,14 @@
 
 namespace velmora::progress_server {
 
-Form1& Class1::loadedWindow() {
+Form1& Class1::LoadedWindow() {
     Form1& form = window_.Get();
     form.Load();
     return form;
 }
 
 void Class1::CFmshow() {
-    Form1& form = loadedWindow();
+    Form1& form = LoadedWindow();
     form.show();
     form.raise();
 }
@@ -19,7 +19,7 @@ std::int32_t Class1::CFhz() {
 }
 
 void Class1::Cwjm(QString& i, QString& j) {
-    Form1& form = loadedWindow();
+    Form1& form = LoadedWindow();
     form.Label1->setText(i);
     form.Label2->setText(j);
 }
@@ -27,7 +27,7 @@ void Class1::Cwjm(QString& i, QString& j) {
 void Class1::CpgbarV(std::int32_t& i) {
     if (i < 0) i = 0;
     if (i > 100) i = 100;
-    loadedWindow().JinDuTiao1->JDThua(i);
+    LoadedWindow().JinDuTiao1->JDThua(i);
 }
 
 void Class1::CFmunload() {

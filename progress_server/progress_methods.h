@@ -20,7 +20,7 @@ class Class1 {
     void CFmunload();
 
   private:
-    Form1& loadedWindow();
+    Form1& LoadedWindow();
 
     WindowReference& window_;
 };

@@ -36,13 +36,13 @@ Form1::Form1(QWidget* parent)
     Timer1->setObjectName("Timer1");
 
     setWindowTitle(QStringLiteral("Tiberane"));
-    resize(twips::toPixels(5910), twips::toPixels(2055));
+    resize(twips::ToPixels(5910), twips::ToPixels(2055));
 
-    twips::place(Label1, 0, 0, 5895, 375);
-    twips::place(Label2, 0, 360, 5895, 375);
-    twips::place(Picture1, 1440, 840, 2895, 615);
-    twips::place(JinDuTiao1, 120, 1560, 4575, 375);
-    twips::place(Command1, 4800, 1560, 975, 375);
+    twips::Place(Label1, 0, 0, 5895, 375);
+    twips::Place(Label2, 0, 360, 5895, 375);
+    twips::Place(Picture1, 1440, 840, 2895, 615);
+    twips::Place(JinDuTiao1, 120, 1560, 4575, 375);
+    twips::Place(Command1, 4800, 1560, 975, 375);
     JinDuTiao1->UserControl_Resize();
 
     for (QLabel* line : {Label1, Label2}) {
@@ -77,7 +77,7 @@ void Form1::Load() {
 void Form1::Form_Load() {
     Clfa = 1;
     Command1->setText(QStringLiteral("取消"));
-    label3Width_ = twips::fromPixels(Picture1->width()) + 50;
+    label3Width_ = twips::FromPixels(Picture1->width()) + 50;
     label3Height_ = kLabel3Height;
     label3Top_ = -25;
     label3Left_ = -5;
@@ -92,7 +92,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::PlaceLabel3() {
-    twips::place(Label3, label3Left_, label3Top_, label3Width_, label3Height_);
+    twips::Place(Label3, label3Left_, label3Top_, label3Width_, label3Height_);
 }
 
 void Form1::Timer1_Timer() {

@@ -18,7 +18,7 @@ void JinDuTiao::JDThua(std::int32_t& i) {
 
 void JinDuTiao::UserControl_Resize() {
     Picture1->setGeometry(0, 0, width(), height());
-    if (state_.UserControl_Resize(twips::fromPixels(width()), twips::fromPixels(height()))) {
+    if (state_.UserControl_Resize(twips::FromPixels(width()), twips::FromPixels(height()))) {
         Redraw();
     }
 }
@@ -27,8 +27,8 @@ void JinDuTiao::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The placement already ran the resize steps; a deferred event for the same size would
     // otherwise put the 60 % fill back over a bar that has since been set.
-    if (twips::fromPixels(width()) != state_.width ||
-        twips::fromPixels(height()) != state_.height) {
+    if (twips::FromPixels(width()) != state_.width ||
+        twips::FromPixels(height()) != state_.height) {
         UserControl_Resize();
     }
 }

@@ -10,20 +10,20 @@ namespace velmora::progress_server::twips {
 // so a layout reads like its table and rounds the same way everywhere.
 inline constexpr int kPerPixel = 15;
 
-inline int toPixels(int twips) {
+inline int ToPixels(int twips) {
     return static_cast<int>(std::lround(static_cast<double>(twips) / kPerPixel));
 }
 
-inline int fromPixels(int pixels) {
+inline int FromPixels(int pixels) {
     return pixels * kPerPixel;
 }
 
-inline QRect rect(int left, int top, int width, int height) {
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+inline QRect Rect(int left, int top, int width, int height) {
+    return QRect(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
 }
 
-inline void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(rect(left, top, width, height));
+inline void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(Rect(left, top, width, height));
 }
 
 }  // namespace velmora::progress_server::twips

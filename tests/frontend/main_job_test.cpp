@@ -80,7 +80,7 @@ class MainJobTest : public ::testing::Test {
     }
     JobOutcome Run(Direction direction) {
         JobServices services{*jmi_, fso_};
-        return RunJob(direction, s_, Amwb_, input_, services, window_);
+        return RunJob(direction, s_, amwb_, input_, services, window_);
     }
     // The window as every job leaves it: shown, no progress window.
     void ExpectWindowBack() {
@@ -98,7 +98,7 @@ class MainJobTest : public ::testing::Test {
     MainState s_;
     ProgressDouble progress_;
     FakeWindow window_{s_, progress_};
-    std::vector<std::uint8_t> Amwb_;
+    std::vector<std::uint8_t> amwb_;
     JobInput input_;
 };
 
@@ -148,7 +148,7 @@ TEST_F(MainJobTest, FileRoundTripsWithPasswordAndWithKeyFile) {
     s_.Amw = Path("key.bin");
     ChooseFile("plain.bin");
     ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
-    EXPECT_EQ(Amwb_.size(), 500000u) << "only the first 500000 bytes of a key file count";
+    EXPECT_EQ(amwb_.size(), 500000u) << "only the first 500000 bytes of a key file count";
     ChooseFile("out/1plain.bin.jmw");
     ASSERT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished);
     EXPECT_EQ(Read(dir_ / "out/1plain.bin"), Read(dir_ / "plain.bin"));
@@ -196,7 +196,7 @@ TEST_F(MainJobTest, EmptyKeyFileIsRefusedAndTheEarlierKeyIsNotReused) {
     s_.Cmwa = 1;
     s_.Amw = Path("key.bin");
     ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
-    const std::vector<std::uint8_t> earlier = Amwb_;
+    const std::vector<std::uint8_t> earlier = amwb_;
 
     s_.Amw = Path("empty.key");
     EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFailed);
@@ -204,7 +204,7 @@ TEST_F(MainJobTest, EmptyKeyFileIsRefusedAndTheEarlierKeyIsNotReused) {
     EXPECT_NE(window_.notices[0].find(Path("empty.key")), std::string::npos);
     EXPECT_NE(window_.notices[0].find("空文件"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "out/1a.jmw")) << "no job ran";
-    EXPECT_EQ(Amwb_, earlier);
+    EXPECT_EQ(amwb_, earlier);
     ExpectWindowBack();
 }
 

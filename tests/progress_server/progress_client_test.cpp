@@ -20,7 +20,7 @@ using velmora::frontend::ProgressServerError;
 
 namespace {
 
-bool hook(const char* name) {
+bool Hook(const char* name) {
     QDBusInterface hooks(QStringLiteral("org.velmora.Pellorin"), QStringLiteral("/TestHooks"),
                          QStringLiteral("org.velmora.Pellorin.TestHooks"));
     const QDBusReply<bool> reply = hooks.call(QString::fromLatin1(name));
@@ -29,27 +29,27 @@ bool hook(const char* name) {
 }
 
 // A process that has ended but is not yet collected by its parent counts as gone.
-bool processGone(uint pid) {
+bool ProcessGone(uint pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return true;
     const QByteArray fields = stat.readAll();
     return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
 }
 
-bool registered() {
+bool Registered() {
     return qEnvironmentVariable("PELLORIN_EXPECT_UNREGISTERED").isEmpty();
 }
 
 }  // namespace
 
 TEST(ProgressClientEndToEnd, JobInClientOrderThenCancel) {
-    if (!registered()) GTEST_SKIP() << "runs with a registered server";
+    if (!Registered()) GTEST_SKIP() << "runs with a registered server";
     ProgressClient client;
     EXPECT_EQ(client.CFhz(), 0) << "an Unloaded window answers 0";
-    EXPECT_FALSE(hook("WindowShown"));
+    EXPECT_FALSE(Hook("WindowShown"));
 
     client.CFmshow();
-    EXPECT_TRUE(hook("WindowShown"));
+    EXPECT_TRUE(Hook("WindowShown"));
     EXPECT_EQ(client.CFhz(), 1);
 
     std::u16string i = u"/home/用户/报告.txt";
@@ -67,25 +67,25 @@ TEST(ProgressClientEndToEnd, JobInClientOrderThenCancel) {
         EXPECT_EQ(value, c.out) << "sent " << c.in;
     }
 
-    EXPECT_TRUE(hook("ClickCancel"));
+    EXPECT_TRUE(Hook("ClickCancel"));
     EXPECT_EQ(client.CFhz(), 0);
-    EXPECT_FALSE(hook("WindowShown"));
+    EXPECT_FALSE(Hook("WindowShown"));
     client.CFmunload();
     EXPECT_EQ(client.CFhz(), 0);
 }
 
 TEST(ProgressClientEndToEnd, CloseBoxActsAsCancel) {
-    if (!registered()) GTEST_SKIP() << "runs with a registered server";
+    if (!Registered()) GTEST_SKIP() << "runs with a registered server";
     ProgressClient client;
     client.CFmshow();
     EXPECT_EQ(client.CFhz(), 1);
-    EXPECT_TRUE(hook("CloseWindow"));
+    EXPECT_TRUE(Hook("CloseWindow"));
     EXPECT_EQ(client.CFhz(), 0);
     client.CFmunload();
 }
 
 TEST(ProgressClientEndToEnd, KilledServerRaisesInsteadOfHanging) {
-    if (!registered()) GTEST_SKIP() << "runs with a registered server";
+    if (!Registered()) GTEST_SKIP() << "runs with a registered server";
     ProgressClient client;
     client.CFmshow();
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
@@ -100,7 +100,7 @@ TEST(ProgressClientEndToEnd, KilledServerRaisesInsteadOfHanging) {
 }
 
 TEST(ProgressClientEndToEnd, AverageCallTime) {
-    if (!registered()) GTEST_SKIP() << "runs with a registered server";
+    if (!Registered()) GTEST_SKIP() << "runs with a registered server";
     ProgressClient client;
     client.CFmshow();
     constexpr int calls = 2000;
@@ -113,7 +113,7 @@ TEST(ProgressClientEndToEnd, AverageCallTime) {
 }
 
 TEST(ProgressClientUnregistered, NamesTheRemedy) {
-    if (registered()) GTEST_SKIP() << "runs without a registration";
+    if (Registered()) GTEST_SKIP() << "runs without a registration";
     try {
         ProgressClient client;
         FAIL() << "no error without a registration";
@@ -125,7 +125,7 @@ TEST(ProgressClientUnregistered, NamesTheRemedy) {
 
 // Runs in a process of its own (see CMakeLists.txt): no other client may keep the server alive.
 TEST(ProgressClientLifetime, ServerEndsWhenItsOnlyClientLeaves) {
-    if (!registered()) GTEST_SKIP() << "runs with a registered server";
+    if (!Registered()) GTEST_SKIP() << "runs with a registered server";
     const QString name = QStringLiteral("lone-client");
     uint pid = 0;
     {
@@ -140,16 +140,16 @@ TEST(ProgressClientLifetime, ServerEndsWhenItsOnlyClientLeaves) {
     QDBusConnection::disconnectFromBus(name);
     // A generous bound only keeps a leaked server from hanging the run.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!processGone(pid) && std::chrono::steady_clock::now() < deadline) {
+    while (!ProcessGone(pid) && std::chrono::steady_clock::now() < deadline) {
         QThread::msleep(20);
     }
-    EXPECT_TRUE(processGone(pid)) << "pellorin " << pid << " outlived its only client";
+    EXPECT_TRUE(ProcessGone(pid)) << "pellorin " << pid << " outlived its only client";
 }
 
 // A main window closed and opened again at once: each client lives on a connection of its own,
 // which goes when the client does, so the server it used is ending while the next one starts.
 TEST(ProgressClientLifetime, CloseAndReopenAtOnceManyTimes) {
-    if (!registered()) GTEST_SKIP() << "runs with a registered server";
+    if (!Registered()) GTEST_SKIP() << "runs with a registered server";
     for (int n = 0; n < 40; ++n) {
         const QString name = QStringLiteral("reopen-%1").arg(n);
         {
@@ -169,12 +169,12 @@ TEST(ProgressClientLifetime, CloseAndReopenAtOnceManyTimes) {
 }
 
 // The bus of this run has no display in its environment (see with_session_bus.sh no-display).
-bool busWithoutDisplay() {
+bool BusWithoutDisplay() {
     return qEnvironmentVariable("PELLORIN_BUS_MODE") == QStringLiteral("no-display");
 }
 
 TEST(ProgressClientDisplay, ServerWithoutADisplayEndsWithItsMessageNotACrash) {
-    if (!busWithoutDisplay()) GTEST_SKIP() << "runs on a bus without a display";
+    if (!BusWithoutDisplay()) GTEST_SKIP() << "runs on a bus without a display";
     struct Case {
         const char* display;  // nullptr: not set at all
     };
@@ -200,7 +200,7 @@ TEST(ProgressClientDisplay, ServerWithoutADisplayEndsWithItsMessageNotACrash) {
 
 // Run before the next test, which hands a display to the bus for good.
 TEST(ProgressClientDisplay, ClientWithoutADisplaySaysSo) {
-    if (!busWithoutDisplay()) GTEST_SKIP() << "runs on a bus without a display";
+    if (!BusWithoutDisplay()) GTEST_SKIP() << "runs on a bus without a display";
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
     try {
@@ -214,13 +214,13 @@ TEST(ProgressClientDisplay, ClientWithoutADisplaySaysSo) {
 }
 
 TEST(ProgressClientDisplay, WindowOpensOnTheClientsDisplay) {
-    if (!busWithoutDisplay()) GTEST_SKIP() << "runs on a bus without a display";
+    if (!BusWithoutDisplay()) GTEST_SKIP() << "runs on a bus without a display";
     const QString display = qEnvironmentVariable("TEST_CLIENT_DISPLAY");
     if (display.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
     qputenv("DISPLAY", display.toLocal8Bit());
     ProgressClient client;
     client.CFmshow();
-    EXPECT_TRUE(hook("WindowShown"));
+    EXPECT_TRUE(Hook("WindowShown"));
     EXPECT_EQ(client.CFhz(), 1);
     client.CFmunload();
 }

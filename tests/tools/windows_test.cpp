@@ -37,7 +37,7 @@ using velmora::test::Writable;
 class ToolWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        old_cwd_ = QDir::currentPath();
+        oldCwd_ = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir_.string()));
         velmora::common::SetMessageBoxes(&boxes_);
         launcher_ = GongJuForm().Get();
@@ -47,7 +47,7 @@ class ToolWindowsTest : public ::testing::Test {
         GongJuForm().Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         velmora::common::SetMessageBoxes(nullptr);
-        QDir::setCurrent(old_cwd_);
+        QDir::setCurrent(oldCwd_);
     }
     void Make(const std::string& name, std::size_t size) {
         std::ofstream out(dir_ / name, std::ios::binary);
@@ -57,7 +57,7 @@ class ToolWindowsTest : public ::testing::Test {
 
     velmora::test::TempFolder folder_{"velmora-toolwin"};
     const fs::path dir_ = folder_.Path();
-    QString old_cwd_;
+    QString oldCwd_;
     velmora::common::ScriptedMessageBoxes boxes_;
     GongJu* launcher_ = nullptr;
 };

@@ -16,74 +16,8 @@ namespace {
 using Action = FileError::Action;
 using Problem = FileError::Problem;
 
-const char* Verb(Action action) {
-    switch (action) {
-        case Action::kOpen:
-            return "open";
-        case Action::kRead:
-            return "read";
-        case Action::kWrite:
-            return "write";
-        case Action::kShorten:
-            return "shorten";
-        case Action::kMeasure:
-            return "measure";
-        case Action::kRemove:
-            return "remove";
-    }
-    return "use";
-}
-
-std::string Because(Problem problem, int code) {
-    switch (problem) {
-        case Problem::kNoPath:
-            return "no file has been chosen";
-        case Problem::kMissing:
-            return "there is no such file";
-        case Problem::kFolder:
-            return "it is a folder";
-        case Problem::kNotRegular:
-            return "it is not a regular file";
-        case Problem::kNoPermission:
-            return "permission denied";
-        case Problem::kReadOnly:
-            return "the medium is read-only";
-        case Problem::kDiskFull:
-            return "the disk is full";
-        case Problem::kBadPosition:
-            return "positions start at 1";
-        case Problem::kOther:
-            break;
-    }
-    return std::strerror(code);
-}
-
-Problem ProblemOf(int code) {
-    switch (code) {
-        case ENOENT:
-        case ENOTDIR:
-            return Problem::kMissing;
-        case EISDIR:
-            return Problem::kFolder;
-        case EACCES:
-        case EPERM:
-            return Problem::kNoPermission;
-        case EROFS:
-            return Problem::kReadOnly;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return Problem::kDiskFull;
-        case ENXIO:
-        case ENODEV:
-            return Problem::kNotRegular;
-        default:
-            return Problem::kOther;
-    }
-}
-
 [[noreturn]] void Fail(Action action, const std::string& path, int code) {
-    throw FileError(action, ProblemOf(code), path, code);
+    throw FileError::FromSystem(action, path, code);
 }
 
 void CheckPosition(const std::string& path, Action action, std::int64_t position) {
@@ -157,15 +91,6 @@ void WriteAt(int fd, const std::string& path, const std::vector<std::uint8_t>& b
 }
 
 }  // namespace
-
-FileError::FileError(Action action, Problem problem, std::string path, int systemCode)
-    : Error(path.empty() ? std::string("No file has been chosen.")
-                         : "Cannot " + std::string(Verb(action)) + " " + path + ": " +
-                               Because(problem, systemCode) + "."),
-      action_(action),
-      problem_(problem),
-      path_(std::move(path)),
-      systemCode_(systemCode) {}
 
 std::vector<std::uint8_t> ReadBlock(const std::string& path, std::int64_t position,
                                     std::int64_t count, Access access) {

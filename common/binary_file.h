@@ -11,38 +11,7 @@ namespace velmora::common {
 // Binary file access as the tools and Velmora's windows use it. Each call opens the file, moves
 // one block and closes it again, so no handler leaves a file open. Positions are 1-based
 // (position 1 is the first byte) and 64-bit. Only regular files are accepted: a folder, a
-// device or a pipe is refused without waiting on it. Failures throw FileError.
-
-// What went wrong, in terms a window can put into its own words; `what()` carries an English
-// sentence for the command line.
-class FileError : public Error {
-  public:
-    enum class Action { kOpen, kRead, kWrite, kShorten, kMeasure, kRemove };
-    enum class Problem {
-        kNoPath,      // no file was chosen
-        kMissing,     // no such file (or a folder on the way is missing)
-        kFolder,      // a folder where a file was expected
-        kNotRegular,  // a device, a pipe or a socket
-        kNoPermission,
-        kReadOnly,     // the medium is mounted read-only
-        kDiskFull,     // no space left, or a quota or size limit reached
-        kBadPosition,  // a position below 1 or a negative length
-        kOther,        // any other system failure; see SystemCode()
-    };
-    FileError(Action action, Problem problem, std::string path, int systemCode = 0);
-
-    Action FailedAction() const { return action_; }
-    Problem Cause() const { return problem_; }
-    const std::string& Path() const { return path_; }
-    // errno of the failing call, 0 when the refusal is ours.
-    int SystemCode() const { return systemCode_; }
-
-  private:
-    Action action_;
-    Problem problem_;
-    std::string path_;
-    int systemCode_;
-};
+// device or a pipe is refused without waiting on it. Failures throw FileError (common/error.h).
 
 // How a block call opens its file. kReadWrite is the classic binary access: reading and
 // writing, a missing file created empty. kReadOnly never creates a file and works on read-only

@@ -1,7 +1,9 @@
 #include "common/fso.h"
 
 #include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -27,7 +29,7 @@ std::vector<std::string> Entries(const std::string& folder, bool want_folders) {
     std::error_code ec;
     std::vector<std::string> names;
     fs::directory_iterator it(fs::path(folder), ec);
-    if (ec) throw Error("Cannot list " + folder + ": " + ec.message());
+    if (ec) throw FileError::FromSystem(FileError::Action::kList, folder, ec.value());
     for (const auto& entry : it) {
         std::error_code type_ec;
         bool is_folder = entry.is_directory(type_ec);
@@ -53,9 +55,9 @@ std::int64_t Fso::FolderSize(const std::string& folder) const {
     std::int64_t total = 0;
     fs::recursive_directory_iterator it(fs::path(folder),
                                         fs::directory_options::skip_permission_denied, ec);
-    if (ec) throw Error("Cannot read " + folder + ": " + ec.message());
+    if (ec) throw FileError::FromSystem(FileError::Action::kList, folder, ec.value());
     for (auto end = fs::recursive_directory_iterator(); it != end; it.increment(ec)) {
-        if (ec) throw Error("Cannot read " + folder + ": " + ec.message());
+        if (ec) throw FileError::FromSystem(FileError::Action::kList, folder, ec.value());
         std::error_code size_ec;
         if (it->is_regular_file(size_ec)) {
             auto size = it->file_size(size_ec);
@@ -68,14 +70,15 @@ std::int64_t Fso::FolderSize(const std::string& folder) const {
 std::string Fso::GetAbsolutePathName(const std::string& path) const {
     std::error_code ec;
     auto abs = fs::absolute(fs::path(path), ec);
-    if (ec) throw Error("Cannot resolve " + path + ": " + ec.message());
+    if (ec) throw FileError::FromSystem(FileError::Action::kOpen, path, ec.value());
     return abs.lexically_normal().string();
 }
 
 std::string Fso::VolumeOf(const std::string& path) const {
     fs::path p = fs::path(GetAbsolutePathName(path));
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) throw Error("Cannot read " + path);
+    if (::stat(p.c_str(), &st) != 0)
+        throw FileError::FromSystem(FileError::Action::kOpen, path, errno);
     // Walk up while the parent is on the same device; the last such folder is the mount root.
     fs::path root = p;
     while (root.has_parent_path() && root.parent_path() != root) {
@@ -91,19 +94,21 @@ std::string Fso::VolumeOf(const std::string& path) const {
 std::int64_t Fso::UsedSpace(const std::string& path) const {
     std::error_code ec;
     auto info = fs::space(fs::path(path), ec);
-    if (ec) throw Error("Cannot read the volume of " + path + ": " + ec.message());
+    if (ec) throw FileError::FromSystem(FileError::Action::kMeasure, path, ec.value());
     return static_cast<std::int64_t>(info.capacity - info.free);
 }
 
 void Fso::CreateFolder(const std::string& path) const {
     std::error_code ec;
     if (!fs::create_directory(fs::path(path), ec) || ec) {
-        throw Error("Cannot create the folder " + path + (ec ? ": " + ec.message() : ""));
+        throw FileError::FromSystem(FileError::Action::kCreateFolder, path,
+                                    ec ? ec.value() : EEXIST);
     }
 }
 
 std::string Fso::GetFile(const std::string& path) const {
-    if (!fileexists(path)) throw Error("File not found: " + path);
+    if (!fileexists(path))
+        throw FileError(FileError::Action::kOpen, FileError::Problem::kMissing, path);
     return GetAbsolutePathName(path);
 }
 

@@ -26,8 +26,8 @@ TargetChoice ExactTarget(const std::filesystem::path& target) {
     if (std::filesystem::symlink_status(target, ec).type() !=
         std::filesystem::file_type::not_found) {
         // Known before a single block is coded; `Publish` would find it taken only at the end.
-        throw common::Error("Cannot create " + target.string() + ": " +
-                            common::SystemReason(EEXIST) + ".");
+        throw common::FileError::FromSystem(common::FileError::Action::kCreate, target.string(),
+                                            EEXIST);
     }
     return {[target](const std::set<std::string>&) { return target; }, OnCancel::kKeepPartial};
 }

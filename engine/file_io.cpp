@@ -15,8 +15,10 @@ static_assert(sizeof(long) >= 8, "file offsets of 2 GiB and more need a 64-bit l
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw common::Error(what + " " + path.string() + ": " + common::SystemReason(error) + ".");
+using common::FileError;
+
+[[noreturn]] void Fail(const std::filesystem::path& path, int error) {
+    throw FileError::FromSystem(FileError::Action::kRead, path.string(), error);
 }
 
 }  // namespace
@@ -26,18 +28,19 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     // whole blocks: a job of many small files pays for every system call. O_NONBLOCK keeps
     // the open from waiting on a FIFO, which is refused like every other non-regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail("Cannot read", path, errno);
+    if (fd < 0) Fail(path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        Fail("Cannot read", path, error);
+        Fail(path, error);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw common::Error(
-            "Cannot read " + path.string() +
-            (S_ISDIR(st.st_mode) ? ": it is a folder." : ": it is not a regular file."));
+        throw FileError(
+            FileError::Action::kRead,
+            S_ISDIR(st.st_mode) ? FileError::Problem::kFolder : FileError::Problem::kNotRegular,
+            path.string());
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size_ = static_cast<std::int64_t>(st.st_size);
@@ -46,7 +49,7 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     if (file_ == nullptr) {
         const int error = errno;
         ::close(fd);
-        Fail("Cannot read", path, error);
+        Fail(path, error);
     }
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }
@@ -59,12 +62,11 @@ void InputFile::ReadExactly(std::int64_t offset, std::int64_t count,
                             std::vector<std::uint8_t>& buffer) {
     buffer.resize(static_cast<std::size_t>(count));
     if (count == 0) return;
-    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0)
-        Fail("Cannot read", path_, errno);
+    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) Fail(path_, errno);
     const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file_);
     if (got != buffer.size()) {
-        if (std::ferror(file_)) Fail("Cannot read", path_, errno);
-        throw common::Error("The file " + path_.string() + " became shorter while it was read.");
+        if (std::ferror(file_)) Fail(path_, errno);
+        throw FileError(FileError::Action::kRead, FileError::Problem::kChanged, path_.string());
     }
 }
 

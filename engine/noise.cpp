@@ -45,14 +45,13 @@ int OpenStateFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
-        throw common::Error("Cannot open the noise state file " + path.string() + ": " +
-                            common::SystemReason(error) + ".");
+        throw common::FileError::FromSystem(common::FileError::Action::kOpen, path.string(), error);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw common::Error("The noise state file " + path.string() +
-                            " is not a regular file; remove it or put a file there.");
+        throw common::FileError(common::FileError::Action::kOpen,
+                                common::FileError::Problem::kNotRegular, path.string());
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -212,8 +211,8 @@ void Jmi::SaveChaosState() {
     }
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        throw common::Error("Cannot write the noise state file " + path.string() + ": " +
-                            common::SystemReason(error) + ".");
+        throw common::FileError::FromSystem(common::FileError::Action::kWrite, path.string(),
+                                            error);
     }
 }
 

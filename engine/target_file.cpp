@@ -13,8 +13,10 @@ namespace velmora::engine {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw common::Error(what + " " + path.string() + ": " + common::SystemReason(error) + ".");
+using common::FileError;
+
+[[noreturn]] void Fail(FileError::Action action, const std::filesystem::path& path, int error) {
+    throw FileError::FromSystem(action, path.string(), error);
 }
 
 std::string RandomSuffix() {
@@ -50,7 +52,7 @@ TargetFile::TargetFile(const std::filesystem::path& shown, unsigned mode) : show
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             const int error = errno;
             temporary_.clear();
-            Fail("Cannot create", shown_, error);
+            Fail(FileError::Action::kCreate, shown_, error);
         }
     }
 }
@@ -66,7 +68,7 @@ void TargetFile::Write(std::span<const std::uint8_t> bytes) {
     while (left > 0) {
         const ssize_t n = ::write(fd_, data, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) Fail("Cannot write", shown_, n < 0 ? errno : ENOSPC);
+        if (n <= 0) Fail(FileError::Action::kWrite, shown_, n < 0 ? errno : ENOSPC);
         data += n;
         left -= static_cast<std::size_t>(n);
     }
@@ -75,7 +77,7 @@ void TargetFile::Write(std::span<const std::uint8_t> bytes) {
 void TargetFile::Close() {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) Fail("Cannot write", shown_, errno);
+    if (::close(fd) != 0 && errno != EINTR) Fail(FileError::Action::kWrite, shown_, errno);
 }
 
 std::filesystem::path TargetFile::Publish(const TargetNamer& namer) {
@@ -83,13 +85,13 @@ std::filesystem::path TargetFile::Publish(const TargetNamer& namer) {
     std::set<std::string> taken;
     for (;;) {
         const std::filesystem::path final = namer(taken);
-        if (taken.count(final.string()) != 0) Fail("Cannot create", final, EEXIST);
+        if (taken.count(final.string()) != 0) Fail(FileError::Action::kCreate, final, EEXIST);
         const int error = LinkWithoutReplace(temporary_, final);
         if (error == EEXIST) {
             taken.insert(final.string());
             continue;
         }
-        if (error > 0) Fail("Cannot create", final, error);
+        if (error > 0) Fail(FileError::Action::kCreate, final, error);
         if (error == 0) ::unlink(temporary_.c_str());
         linked_ = true;
         return final;

@@ -406,7 +406,7 @@ TEST_F(FolderWalkTest, UnreadableFoldersAreSkippedButAnUnreadableSourceOrFileEnd
         GTEST_SKIP() << "running as root, which reads every folder, and no other user could "
                         "be taken to run the walk";
     }
-    const std::string unlistable = "Cannot list " + Folder("R/A") + ": Permission denied";
+    const std::string unlistable = "Cannot list " + Folder("R/A") + ": permission denied.";
     EXPECT_EQ(*result, "completed|f|B/i|skipped " + unlistable + "|size 6|error " + unlistable +
                            "|error Cannot read " + Folder("S") + "y: permission denied.|");
     // The skipped folder is recreated empty; its own subfolder was never seen.

@@ -32,6 +32,7 @@ class Handle {
         if (path.empty()) throw FileError(Action::kOpen, Problem::kNoPath, path);
         int flags = O_CLOEXEC | O_NONBLOCK;
         flags |= access == Access::kReadOnly ? O_RDONLY : (O_RDWR | O_CREAT);
+        if (access == Access::kOwnFile) flags |= O_NOFOLLOW;
         fd_ = ::open(path.c_str(), flags, 0644);
         if (fd_ < 0) Fail(Action::kOpen, path, errno);
         struct stat st {};
@@ -135,9 +136,9 @@ std::vector<std::uint8_t> ReadPipeHead(const std::string& path, std::int64_t lim
 }
 
 void WriteBlock(const std::string& path, std::int64_t position,
-                const std::vector<std::uint8_t>& bytes) {
+                const std::vector<std::uint8_t>& bytes, Access access) {
     CheckPosition(path, Action::kWrite, position);
-    Handle file(path, Access::kReadWrite);
+    Handle file(path, access == Access::kReadOnly ? Access::kReadWrite : access);
     WriteAt(file.Fd(), path, bytes, position);
 }
 

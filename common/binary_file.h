@@ -15,8 +15,11 @@ namespace velmora::common {
 
 // How a block call opens its file. kReadWrite is the classic binary access: reading and
 // writing, a missing file created empty. kReadOnly never creates a file and works on read-only
-// media and on files without write permission: the readers use it.
-enum class Access { kReadWrite, kReadOnly };
+// media and on files without write permission: the readers use it. kOwnFile is kReadWrite for
+// a program's own data file in a folder others may write: a symbolic link in its place is
+// refused (FileError of Problem::kLink), never followed, so nobody can plant a link there that
+// makes the program write into another of the user's files or create a file elsewhere.
+enum class Access { kReadWrite, kReadOnly, kOwnFile };
 
 // Reads `count` bytes starting at `position`. Bytes past the end of the file are 0.
 std::vector<std::uint8_t> ReadBlock(const std::string& path, std::int64_t position,
@@ -34,7 +37,7 @@ std::vector<std::uint8_t> ReadPipeHead(const std::string& path, std::int64_t lim
 // Writes `bytes` starting at `position`. Never shortens the file; a gap between the old end
 // and `position` reads as zeros afterwards.
 void WriteBlock(const std::string& path, std::int64_t position,
-                const std::vector<std::uint8_t>& bytes);
+                const std::vector<std::uint8_t>& bytes, Access access = Access::kReadWrite);
 
 // Length of an existing file in bytes; throws FileError when the path is not a file.
 std::int64_t FileLength(const std::string& path);

@@ -10,7 +10,22 @@ TimerSource& CurrentSource() {
     static TimerSource source;
     return source;
 }
+SteadySource& CurrentSteadySource() {
+    static SteadySource source;
+    return source;
+}
 }  // namespace
+
+double SteadySeconds() {
+    const SteadySource& source = CurrentSteadySource();
+    if (source) return source();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SetSteadySource(SteadySource source) {
+    CurrentSteadySource() = std::move(source);
+}
 
 float SystemTimer() {
     using namespace std::chrono;

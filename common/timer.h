@@ -16,4 +16,11 @@ float Timer();
 // Replaces the timer source (tests); an empty source restores the system clock.
 void SetTimerSource(TimerSource source);
 
+// Seconds on a clock that only goes forward, for elapsed times: unlike the timer it does not
+// start again at midnight or move with the system clock, so a job's duration is never negative.
+using SteadySource = std::function<double()>;
+double SteadySeconds();
+// Replaces the steady clock (tests); an empty source restores the system's.
+void SetSteadySource(SteadySource source);
+
 }  // namespace velmora::common

@@ -53,6 +53,32 @@ std::size_t DecodeAt(const std::string& utf8, std::size_t i, std::uint32_t& cp) 
     return 1 + extra;
 }
 
+bool IsHighSurrogate(std::uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(std::uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void AppendUtf16(std::u16string& out, std::uint32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+// The code point at `i`: a surrogate pair is joined; a lone surrogate stands for itself.
+std::uint32_t CodePointAt(const std::u16string& text, std::size_t& i) {
+    const std::uint32_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    return unit;
+}
+
 }  // namespace
 
 bool IsValidUtf8(const std::string& utf8) {
@@ -77,12 +103,38 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
             continue;
         }
         i += length;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        AppendUtf16(out, cp);
+    }
+    return out;
+}
+
+std::u16string BytesToPathText(const std::string& bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::uint32_t cp = 0;
+        const std::size_t length = DecodeAt(bytes, i, cp);
+        if (length == 0) {
+            // DecodeAt takes every byte below 0x80, so an odd byte is 0x80 to 0xFF.
+            out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i])));
+            ++i;
+            continue;
+        }
+        i += length;
+        AppendUtf16(out, cp);
+    }
+    return out;
+}
+
+std::string PathTextToBytes(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t at = i;
+        const std::uint32_t cp = CodePointAt(text, i);
+        if (i == at && cp >= 0xDC80 && cp <= 0xDCFF) {
+            out += static_cast<char>(cp - 0xDC00);
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            out += Utf16ToUtf8(text.substr(at, i - at + 1));
         }
     }
     return out;
@@ -91,10 +143,7 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
 std::string Utf16ToUtf8(const std::u16string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
+        const std::uint32_t cp = CodePointAt(text, i);
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {

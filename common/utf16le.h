@@ -28,4 +28,11 @@ std::u16string Utf8ToUtf16(const std::string& utf8);
 // UTF-16 as UTF-8, for terminals and file names; a lone surrogate is written as is.
 std::string Utf16ToUtf8(const std::u16string& text);
 
+// A path's bytes as text that turns back into the same bytes, for windows that hold paths as
+// text: well-formed UTF-8 is decoded, and every byte that is not part of it (a name written in
+// another encoding) becomes the lone surrogate U+DC80 to U+DCFF, which no decoded text holds.
+std::u16string BytesToPathText(const std::string& bytes);
+// The reverse. Text typed by a user is plain UTF-16 and becomes its UTF-8.
+std::string PathTextToBytes(const std::u16string& text);
+
 }  // namespace velmora::common

@@ -1,7 +1,10 @@
 // Whole-file encryption and decryption. An encrypted file is exactly the concatenation of
 // the encoder's block outputs: no header, no length, no check value.
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "common/error.h"
 #include "common/utf16le.h"
@@ -22,12 +25,14 @@ std::filesystem::path Finish(TargetFile& out, const TargetChoice& target, bool c
 
 // A name chosen beforehand: tried as it stands, never replaced, never renumbered.
 TargetChoice ExactTarget(const std::filesystem::path& target) {
-    std::error_code ec;
-    if (std::filesystem::symlink_status(target, ec).type() !=
-        std::filesystem::file_type::not_found) {
-        // Known before a single block is coded; `Publish` would find it taken only at the end.
+    // Known before a single block is coded; `Publish` would find it only at the end. A name
+    // that cannot be looked at (too long, a file where a folder should be) is that failure,
+    // not a taken name.
+    struct stat st {};
+    const int error = ::lstat(target.c_str(), &st) == 0 ? EEXIST : errno;
+    if (error != ENOENT) {
         throw common::FileError::FromSystem(common::FileError::Action::kCreate, target.string(),
-                                            EEXIST);
+                                            error);
     }
     return {[target](const std::set<std::string>&) { return target; }, OnCancel::kKeepPartial};
 }

@@ -40,9 +40,13 @@ constexpr double kCoefficientLimit = 1000.0;
 
 // Opens the noise state file for reading and writing, creating a missing one. Anything that
 // is not a regular file is refused: a FIFO would block the program for ever, a device could
-// be written to. O_NONBLOCK keeps the open itself from waiting on such a file.
+// be written to. O_NONBLOCK keeps the open itself from waiting on such a file. The file lives
+// in a folder others may write (the window program's start folder), so a symbolic link in its
+// place is refused too: following it would overwrite another of the user's files with the
+// noise state, or create a file wherever a dangling link points.
 int OpenStateFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
         throw common::FileError::FromSystem(common::FileError::Action::kOpen, path.string(), error);

@@ -1,12 +1,11 @@
 #include "frontend/job_errors.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "frontend/texts.h"
 
@@ -14,87 +13,58 @@ namespace velmora::frontend {
 
 namespace {
 
-// 0 when `path` opens for reading as a file, else the error number.
-int ReadableFileError(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    ::close(fd);
-    return error;
-}
+using common::FileError;
 
-// 0 when a new file can be made in `folder`. The probe is an unnamed file that vanishes on
-// close, so nothing is left behind, whatever the answer.
-int NewFileError(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return 0;
+// Why `path` cannot be opened for reading as a regular file, or nothing. O_NONBLOCK keeps the
+// open from waiting on a pipe, which the window refuses rather than waits for.
+bool ReadableFileProblem(const std::string& path, FileError& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = FileError::FromSystem(FileError::Action::kOpen, path, errno);
+        return true;
     }
-    // Some file systems cannot make unnamed files; then only the permission bits can tell.
-    if (errno == EOPNOTSUPP || errno == EISDIR)
-        return ::access(folder.c_str(), W_OK) == 0 ? 0 : errno;
-    return errno;
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    ::close(fd);
+    if (error != 0) {
+        problem = FileError::FromSystem(FileError::Action::kOpen, path, error);
+        return true;
+    }
+    if (S_ISREG(st.st_mode)) return false;
+    problem = FileError(FileError::Action::kOpen,
+                        S_ISDIR(st.st_mode) ? FileError::Problem::kFolder
+                                            : FileError::Problem::kNotRegular,
+                        path);
+    return true;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-std::string WhyUnopenable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return texts::ReasonOf(errno);
-    ::close(fd);
-    return texts::ReasonOf(EIO);
-}
-
 void CheckSourceFile(const std::string& path) {
     if (path.empty()) throw JobError(texts::NoSourceChosen());
-    const int error = ReadableFileError(path);
-    if (error == ENOENT) throw JobError(texts::SourceMissing(path));
-    if (error != 0) throw JobError(texts::SourceUnreadable(path, texts::ReasonOf(error)));
+    FileError problem(FileError::Action::kOpen, FileError::Problem::kOther, path);
+    if (!ReadableFileProblem(path, problem)) return;
+    if (problem.Cause() == FileError::Problem::kMissing) throw JobError(texts::SourceMissing(path));
+    throw JobError(texts::SourceUnreadable(path, texts::ReasonOf(problem)));
 }
 
 void CheckTargetFolder(const std::string& folder) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
-        throw JobError(texts::TargetFolderMissing(folder));
+    if (!IsFolder(folder)) throw JobError(texts::TargetFolderMissing(folder));
 }
 
-void CheckKeyFile(const std::string& path) {
-    if (path.empty()) throw JobError(texts::NoKeyFileChosen());
-    const int error = ReadableFileError(path);
-    if (error != 0) throw JobError(texts::KeyFileUnreadable(path, texts::ReasonOf(error)));
-}
-
-std::string ExplainFileFailure(const std::string& source, const std::string& target,
-                               Direction direction) {
-    try {
-        CheckSourceFile(source);
-    } catch (const JobError& e) {
-        return e.what();
+void CheckSourceFolder(const std::string& folder) {
+    if (!IsFolder(folder)) throw JobError(texts::SourceFolderMissing(folder));
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        throw JobError(texts::FolderUnlistable(
+            folder, texts::ReasonOf(FileError::FromSystem(FileError::Action::kList, folder, errno))));
     }
-    const std::string folder = FolderOf(target);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return texts::TargetFolderMissing(folder);
-    if (const int error = NewFileError(folder); error != 0) {
-        return texts::TargetUncreatable(target, texts::ReasonOf(error));
-    }
-    // The engine has removed the partial target by now, so the room it took is free again:
-    // compare the free room with what the whole file needs rather than with zero.
-    struct statvfs vfs {};
-    struct stat st {};
-    if (::statvfs(folder.c_str(), &vfs) == 0 && ::stat(source.c_str(), &st) == 0) {
-        const double free = static_cast<double>(vfs.f_bavail) * static_cast<double>(vfs.f_frsize);
-        const double needed =
-            static_cast<double>(st.st_size) * (direction == Direction::kEncrypt ? 1.17 : 1.0);
-        if (free < needed) return texts::FileFailed(source, target, texts::ReasonOf(ENOSPC));
-    }
-    return texts::FileFailed(source, target, texts::ReasonOf(EIO));
+    ::closedir(dir);
 }
 
 }  // namespace velmora::frontend

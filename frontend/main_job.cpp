@@ -1,12 +1,6 @@
 #include "frontend/main_job.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "common/binary_file.h"
 #include "common/timer.h"
@@ -25,25 +19,8 @@ std::vector<double> Samples(const std::array<double, 21>& Timb) {
     return std::vector<double>(Timb.begin() + 1, Timb.end());
 }
 
-// 0 when `folder` can be listed, else the error number.
-int ListError(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return errno;
-    ::closedir(dir);
-    return 0;
-}
-
-// 0 when `folder` exists or could be made in its existing parent, else why not. Nothing is
-// created: a file in its place or a parent that takes no new entries is what stops the walk.
-int MakeFolderError(const std::string& folder) {
-    const std::filesystem::path path = std::filesystem::path(folder).parent_path();  // no "/"
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : EEXIST;
-    if (::access(path.parent_path().c_str(), W_OK | X_OK) != 0) return errno;
-    return 0;
-}
-
-// One file of a single-file job or of a walk, with the failure put into the window's words.
+// One file of a single-file job or of a walk, with the failure put into the window's words
+// from the cause the engine carries.
 void CodeFile(engine::Jmi& jmi, Direction direction, const std::string& source,
               const std::string& target, engine::JobContext& job) {
     CheckSourceFile(source);
@@ -53,37 +30,14 @@ void CodeFile(engine::Jmi& jmi, Direction direction, const std::string& source,
         } else {
             jmi.DecryptFile(source, target, job);
         }
-    } catch (const ProgressServerError&) {
-        throw;
-    } catch (const JobError&) {
-        throw;
-    } catch (const common::Error&) {
-        throw JobError(ExplainFileFailure(source, target, direction));
+    } catch (const common::FileError& e) {
+        throw JobError(texts::FileFailure(e, source));
     }
-}
-
-// The walk's own failures (its root cannot be listed, a target folder cannot be made) come
-// with the walk's text; find which folder it was and say why in the window's words.
-std::string ExplainWalkFailure(const FSmdcl::FolderWalk& walk, const std::string& srcRoot,
-                               const std::string& dstRoot) {
-    if (const int error = ListError(srcRoot); error != 0) {
-        return texts::FolderUnlistable(srcRoot, texts::ReasonOf(error));
-    }
-    for (std::size_t i = 1; i < walk.FolderList.size(); ++i) {
-        const std::string& src = walk.FolderList[i];
-        const std::string dst = dstRoot + src.substr(std::min(src.size(), srcRoot.size()));
-        if (const int error = MakeFolderError(dst); error != 0) {
-            return texts::FolderUncreatable(dst, texts::ReasonOf(error));
-        }
-    }
-    if (const int error = ListError(dstRoot); error != 0) {
-        return texts::FolderUnlistable(dstRoot, texts::ReasonOf(error));
-    }
-    return texts::FolderUnlistable(srcRoot, texts::ReasonOf(EIO));
 }
 
 void RunFolder(Direction direction, MainState& s, const JobInput& input, JobServices& services,
                JobWindow& window) {
+    CheckSourceFolder(s.Yw);
     CheckTargetFolder(s.Amb);
     window.Fyc();
     s.Afl = FSmdcl::JobSize(services.fso, s.Yw);
@@ -97,15 +51,15 @@ void RunFolder(Direction direction, MainState& s, const JobInput& input, JobServ
     walk.FollowFolderLinks(true);
     try {
         walk.RunFolderJob(s.Yw, s.Amb);
-    } catch (const ProgressServerError&) {
-        throw;
-    } catch (const JobError&) {
-        throw;
-    } catch (const common::Error&) {
-        throw JobError(ExplainWalkFailure(walk, s.Yw, s.Amb));
+    } catch (const common::FileError& e) {
+        // The walk's own failures: a folder that cannot be listed or made.
+        throw JobError(texts::FileFailure(e, {}));
     }
 }
 
+// The source and the target folder are checked before `Fyc` hides the main window (and, in a
+// folder job, before the walk starts), not found failing inside the job: a job that cannot
+// start then says so with the window in place and no progress window shown at all.
 void RunOneFile(Direction direction, MainState& s, const JobInput& input, JobServices& services,
                 JobWindow& window) {
     CheckSourceFile(s.Yw);
@@ -130,12 +84,14 @@ void WindowBack(JobWindow& window) {
 }  // namespace
 
 void ReadKeyFile(const std::string& path, std::vector<std::uint8_t>& Amwb) {
-    CheckKeyFile(path);
+    if (path.empty()) throw JobError(texts::NoKeyFileChosen());
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadKeyMaterial(path);
-    } catch (const common::Error&) {
-        throw JobError(texts::KeyFileUnreadable(path, texts::ReasonOf(EIO)));
+        // Opened without waiting: a pipe given as key file is refused at once, so the window
+        // never hangs on a writer that does not come.
+        bytes = ReadKeyMaterial(path, Pipes::kRefuse);
+    } catch (const common::FileError& e) {
+        throw JobError(texts::KeyFileUnreadable(path, texts::ReasonOf(e)));
     }
     if (bytes.empty()) throw JobError(texts::KeyFileEmpty(path));
     Amwb = std::move(bytes);
@@ -150,6 +106,9 @@ std::string ElapsedText(float seconds) {
 JobOutcome RunJob(Direction direction, MainState& s, std::vector<std::uint8_t>& Amwb,
                   const JobInput& input, JobServices& services, JobWindow& window) {
     s.Tima = common::Timer();
+    // The elapsed time comes from a clock that only goes forward: the timer starts again at
+    // midnight, and a job across it would show a negative time.
+    const double started = common::SteadySeconds();
     if (s.Ab == 0 || s.Ac == 0) return JobOutcome::kNotStarted;
     // Decryption never compares: a wrong key only gives a wrong file, which the user sees.
     if (direction == Direction::kEncrypt && s.Fmaqra == 1 && input.confirmationShown &&
@@ -172,12 +131,13 @@ JobOutcome RunJob(Direction direction, MainState& s, std::vector<std::uint8_t>& 
         } else {
             RunOneFile(direction, s, input, services, window);
         }
-        s.Tima = static_cast<float>(common::Timer() - s.Tima);
+        s.Tima = static_cast<float>(common::SteadySeconds() - started);
         if (direction == Direction::kEncrypt) {
             try {
                 services.jmi.SaveChaosState();
-            } catch (const common::Error&) {
-                failure = texts::ChaosStateUnwritable(services.jmi.ChaosStatePath().string());
+            } catch (const common::FileError& e) {
+                failure = texts::ChaosStateUnwritable(services.jmi.ChaosStatePath().string(),
+                                                      texts::ReasonOf(e));
             }
         }
         window.ShowElapsed(s.Tima);
@@ -188,8 +148,10 @@ JobOutcome RunJob(Direction direction, MainState& s, std::vector<std::uint8_t>& 
         failure = texts::ProgressServerFailed(e.what());
     } catch (const JobError& e) {
         failure = e.what();
+    } catch (const common::FileError& e) {
+        failure = texts::FileFailure(e, s.Yw);
     } catch (const std::exception&) {
-        failure = texts::FileFailed(s.Yw, s.Amb, texts::ReasonOf(EIO));
+        failure = texts::JobFailed(s.Yw);
     }
     WindowBack(window);
     window.Notice(failure);

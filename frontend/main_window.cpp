@@ -1,10 +1,10 @@
 #include "frontend/main_window.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include "common/error.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "common/timer.h"
 #include "frontend/job_errors.h"
 #include "frontend/progress_factory.h"
@@ -19,12 +19,14 @@ using common::PlaceTwips;
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
+// Paths stay the file system's bytes in the state; the lists and labels hold them as path
+// text, which turns back into the same bytes.
+QString Q(const std::string& path) {
+    return common::PathText(path);
 }
 
 std::string S(const QString& text) {
-    return text.toStdString();
+    return common::PathBytes(text);
 }
 
 // The lists throw for a folder that cannot be read (it vanished, or no permission); they then
@@ -149,7 +151,7 @@ void Form1::Form_Load() {
     Command8->setText(QString::fromUtf8(texts::kUseLockFile));
     Command6Caption = texts::kPasswordFile;
 
-    const QString cwd = QDir::currentPath();
+    const QString cwd = common::CurrentFolderText();
     B = S(common::NormaliseFolder(cwd));
     {
         // The lists start on the current folder without announcing it: Text1 stays empty.
@@ -171,10 +173,11 @@ void Form1::Form_Load() {
     engine_ = std::make_unique<engine::Jmi>();
     try {
         engine_->EngineStartup();
-    } catch (const common::Error&) {
-        const std::string path = engine_->ChaosStatePath().string();
-        throw JobError(texts::ChaosStateUnopenable(path, WhyUnopenable(path)));
+    } catch (const common::FileError& e) {
+        throw JobError(
+            texts::ChaosStateUnopenable(engine_->ChaosStatePath().string(), texts::ReasonOf(e)));
     }
+    ForgetSettingsFailure();
     Form2Form().Get()->FormbJiekou();
 }
 
@@ -239,6 +242,10 @@ void Form1::Fxs() {
     show();
     FycVisible = 0;
     if (Aclss != nullptr) Aclss->CFmunload();
+    // The job may have made files and folders in the folder the lists show: list it again,
+    // keeping what was selected, so the new file can be picked at once.
+    Dir1->Refresh();
+    File1->Refresh();
 }
 
 void Form1::ShowTarget(const std::string& path) {

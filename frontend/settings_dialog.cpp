@@ -1,9 +1,10 @@
 #include "frontend/settings_dialog.h"
 
-#include <QDir>
 #include <cerrno>
 
+#include "common/paths.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "frontend/job_errors.h"
 #include "frontend/main_window.h"
 #include "frontend/settings_file.h"
@@ -19,7 +20,8 @@ using common::PlaceTwips;
 
 namespace {
 
-// A settings file that cannot be opened is reported once per run, not at every opening.
+// A settings file that cannot be opened is reported once per run of the main window, not at
+// every opening of the dialog.
 bool& SettingsFailureReported() {
     static bool reported = false;
     return reported;
@@ -83,13 +85,17 @@ Form2::Form2() {
     connect(File1, &common::FileListBox::Click, this, &Form2::File1_Click);
 }
 
+void ForgetSettingsFailure() {
+    SettingsFailureReported() = false;
+}
+
 void Form2::Form_Load() {
     if (Form1Form().Loaded()) setWindowIcon(Form1Form().IfLoaded()->windowIcon());
     Command1->setText(QString::fromUtf8(texts::kTake));
     Command2->setText(QString::fromUtf8(texts::kTake));
     Command3->setText(QString::fromUtf8(texts::kSaveSettings));
-    const QString cwd = QDir::currentPath();
-    Fmbf = SettingsFile::InFolder(cwd.toStdString());
+    const QString cwd = common::CurrentFolderText();
+    Fmbf = SettingsFile::InFolder(common::PathBytes(cwd));
     try {
         QSignalBlocker block(Dir1);
         Dir1->SetPath(cwd);
@@ -138,20 +144,20 @@ void Form2::Shefma() {
     SetMask(main->Text2, s.Check3 != 1);
     SetMask(main->Text3, s.Check3 != 1);
     main->Fmaqra = s.Check4 == 1 ? 1 : 0;
-    main->Fmaa = Text1->text().toStdString();
-    main->Fmab = Text2->text().toStdString();
+    main->Fmaa = common::PathBytes(Text1->text());
+    main->Fmab = common::PathBytes(Text2->text());
     main->Fydb(0);
 }
 
 void Form2::Getfm() {
     try {
         Show(SettingsFile(Fmbf).Read());
-    } catch (const std::exception&) {
+    } catch (const common::FileError& e) {
         Show(Settings{});
         if (!SettingsFailureReported()) {
             SettingsFailureReported() = true;
-            common::Messages().Notice(
-                QString::fromStdString(texts::SettingsUnavailable(Fmbf, WhyUnopenable(Fmbf))));
+            common::Messages().Notice(QString::fromStdString(
+                texts::SettingsUnavailable(Fmbf, texts::ReasonOf(e))));
         }
     }
 }
@@ -159,18 +165,18 @@ void Form2::Getfm() {
 void Form2::Setfm() {
     try {
         SettingsFile(Fmbf).Write(Current());
-    } catch (const std::exception&) {
+    } catch (const common::FileError& e) {
         common::Messages().Notice(
-            QString::fromStdString(texts::SettingsUnavailable(Fmbf, WhyUnopenable(Fmbf))));
+            QString::fromStdString(texts::SettingsUnavailable(Fmbf, texts::ReasonOf(e))));
     }
 }
 
 void Form2::Command1_Click() {
-    Text1->setText(QString::fromStdString(Fmbe));
+    Text1->setText(common::PathText(Fmbe));
 }
 
 void Form2::Command2_Click() {
-    Text2->setText(QString::fromStdString(Fmbe));
+    Text2->setText(common::PathText(Fmbe));
 }
 
 void Form2::Command3_Click() {
@@ -178,27 +184,27 @@ void Form2::Command3_Click() {
 }
 
 void Form2::Drive1_Change() {
-    Fmbe = Drive1->Drive().toStdString();
+    Fmbe = common::PathBytes(Drive1->Drive());
     const QString root = common::NormaliseFolder(Drive1->Drive());
     try {
         Dir1->SetPath(common::FolderToOpenOnDrive(root));
     } catch (const std::exception&) {
         return;
     }
-    Fmbe = root.toStdString();
+    Fmbe = common::PathBytes(root);
 }
 
 void Form2::Dir1_Change() {
-    Fmbe = Dir1->Path().toStdString();
+    Fmbe = common::PathBytes(Dir1->Path());
     try {
         File1->SetPath(Dir1->Path());
     } catch (const std::exception&) {
     }
-    Fmbe = common::NormaliseFolder(QString::fromStdString(Fmbe)).toStdString();
+    Fmbe = common::WithSlash(Fmbe);
 }
 
 void Form2::File1_Click() {
-    Fmbe = common::NormaliseFolder(File1->Path()).toStdString() + File1->FileName().toStdString();
+    Fmbe = common::PathBytes(common::NormaliseFolder(File1->Path()) + File1->FileName());
 }
 
 }  // namespace velmora::frontend

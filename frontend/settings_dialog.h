@@ -50,4 +50,7 @@ class Form2 : public common::FormWindow {
     common::FileListBox* File1;
 };
 
+// The main window's start-up: a settings file that cannot be used is reported again, once.
+void ForgetSettingsFailure();
+
 }  // namespace velmora::frontend

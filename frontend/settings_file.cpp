@@ -22,6 +22,10 @@ constexpr int kWordCheck3 = 5;
 constexpr int kWordCheck4 = 6;
 constexpr int kWords = 10;
 
+// The file lives in the folder the program was started in, which others may be able to write:
+// a link planted in its place is refused, never followed.
+constexpr common::Access kAccess = common::Access::kOwnFile;
+
 using Header = std::array<std::int32_t, kWords + 1>;  // index 0 unused
 
 Header DecodeHeader(const std::vector<std::uint8_t>& bytes) {
@@ -80,7 +84,7 @@ std::string SettingsFile::InFolder(const std::string& folder) {
 }
 
 Settings SettingsFile::Read() const {
-    const Header a = DecodeHeader(common::ReadBlock(path_, 1, kHeaderBytes));
+    const Header a = DecodeHeader(common::ReadBlock(path_, 1, kHeaderBytes, kAccess));
     const std::int64_t length = common::FileLength(path_);
     Settings s;
     s.Check1 = Option(a[kWordCheck1]);
@@ -89,8 +93,8 @@ Settings SettingsFile::Read() const {
     s.Check4 = Option(a[kWordCheck4]);
     const std::int64_t at1 = FieldPosition(a[kWordText1Position], kText1Position, length);
     const std::int64_t at2 = FieldPosition(a[kWordText2Position], kText2Position, length);
-    s.Text1 = FieldText(common::ReadBlock(path_, at1, kFieldBytes));
-    s.Text2 = FieldText(common::ReadBlock(path_, at2, kFieldBytes));
+    s.Text1 = FieldText(common::ReadBlock(path_, at1, kFieldBytes, kAccess));
+    s.Text2 = FieldText(common::ReadBlock(path_, at2, kFieldBytes, kAccess));
     return s;
 }
 
@@ -105,11 +109,11 @@ void SettingsFile::Write(const Settings& settings) const {
     // The bytes between the header and the first field are never written: keep what an
     // existing file holds there, so the whole save is one write.
     const std::int64_t gap = kText1Position - 1 - kHeaderBytes;
-    const std::vector<std::uint8_t> kept = common::ReadBlock(path_, kHeaderBytes + 1, gap);
+    const std::vector<std::uint8_t> kept = common::ReadBlock(path_, kHeaderBytes + 1, gap, kAccess);
     std::copy(kept.begin(), kept.end(), bytes.begin() + kHeaderBytes);
     PutField(bytes, kText1Position, settings.Text1);
     PutField(bytes, kText2Position, settings.Text2);
-    common::WriteBlock(path_, 1, bytes);
+    common::WriteBlock(path_, 1, bytes, kAccess);
 }
 
 }  // namespace velmora::frontend

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/error.h"
+
 // Every caption and message of Velmora's windows, in Simplified Chinese, in one place. Texts are
 // UTF-8; the windows turn them into QString.
 namespace velmora::frontend::texts {
@@ -34,23 +36,32 @@ inline constexpr const char* kSaveSettings = "保存设置";
 // ----- Messages ----------------------------------------------------------------------------
 inline constexpr const char* kPasswordMismatch = "密码填写有误,请重新填写.";
 
-// Why a file operation failed, from the system's error number, in words a user can act on.
+// Why a file operation failed, from the cause it carries, in words a user can act on.
+std::string ReasonOf(const common::FileError& error);
+// The same from a bare system error number.
 std::string ReasonOf(int error);
+
+// The notice for a file operation that failed during a job, from what it was doing: reading
+// a file, creating or writing the target, listing or making a folder. `source` is the file in
+// hand, so a failure to read it is called the source's.
+std::string FileFailure(const common::FileError& error, const std::string& source);
+// The notice for a failure that carries no cause: the job over `source` stopped.
+std::string JobFailed(const std::string& source);
 
 std::string NoSourceChosen();
 std::string SourceMissing(const std::string& path);
 std::string SourceUnreadable(const std::string& path, const std::string& reason);
+std::string SourceFolderMissing(const std::string& path);
 std::string TargetFolderMissing(const std::string& path);
 std::string TargetUncreatable(const std::string& path, const std::string& reason);
-std::string FileFailed(const std::string& source, const std::string& target,
-                       const std::string& reason);
+std::string TargetUnwritable(const std::string& path, const std::string& reason);
 std::string FolderUnlistable(const std::string& path, const std::string& reason);
 std::string FolderUncreatable(const std::string& path, const std::string& reason);
 std::string KeyFileEmpty(const std::string& path);
 std::string KeyFileUnreadable(const std::string& path, const std::string& reason);
 std::string NoKeyFileChosen();
 std::string SettingsUnavailable(const std::string& path, const std::string& reason);
-std::string ChaosStateUnwritable(const std::string& path);
+std::string ChaosStateUnwritable(const std::string& path, const std::string& reason);
 std::string ChaosStateUnopenable(const std::string& path, const std::string& reason);
 std::string StartUpFailed(const std::string& cause);
 std::string ProgressServerUnavailable(const std::string& clientMessage);

@@ -1,12 +1,12 @@
 #include "help/help_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QScrollBar>
 #include <algorithm>
 
 #include "common/binary_file.h"
+#include "common/qt/path_text.h"
 #include "common/utf16le.h"
 #include "help/help_messages.h"
 
@@ -62,7 +62,7 @@ void BangZhu::Form_Resize() {
 void BangZhu::FmeJiekou() {
     // Only the current directory is looked at. The name shown is the absolute one, so the user
     // learns where the program looked.
-    QString shown = QDir::currentPath();
+    QString shown = common::CurrentFolderText();
     if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('/'))) shown += QLatin1Char('/');
     shown += QLatin1String(kHelpFileName);
 

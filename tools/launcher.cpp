@@ -1,9 +1,6 @@
 #include "tools/launcher.h"
 
 #include <QApplication>
-#include <QHideEvent>
-#include <QShowEvent>
-#include <QWindow>
 #include <algorithm>
 
 #include "tools/password_file_reader.h"
@@ -64,24 +61,6 @@ void GongJu::Form_Load() {
     // left edge goes at least a button's width out to keep it wholly outside.
     Command6->move(-std::max(velmora::common::Twips(3000), Command6->width()), Command6->y());
     CreateFso();
-}
-
-void GongJu::hideEvent(QHideEvent* event) {
-    FormWindow::hideEvent(event);
-    if (event->spontaneous()) return;
-    place_ = geometry().topLeft();
-    placed_ = true;
-}
-
-void GongJu::showEvent(QShowEvent* event) {
-    if (placed_ && !event->spontaneous()) {
-        if (windowHandle()) {
-            windowHandle()->setPosition(place_);
-        } else {
-            move(place_);
-        }
-    }
-    FormWindow::showEvent(event);
 }
 
 void GongJu::Command1_Click() {

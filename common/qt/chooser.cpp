@@ -1,10 +1,11 @@
 #include "common/qt/chooser.h"
 
-#include <QDir>
 #include <QStorageInfo>
+#include <filesystem>
 
 #include "common/error.h"
 #include "common/fso.h"
+#include "common/qt/path_text.h"
 
 namespace velmora::common {
 
@@ -12,10 +13,23 @@ QString NormaliseFolder(const QString& path) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
+namespace {
+
+// The root of the mounted volume that holds `path` ("/"-ended), found on the path's bytes.
+QString VolumeRootOf(const QString& path) {
+    try {
+        return PathText(Fso().VolumeOf(PathBytes(path)));
+    } catch (const Error&) {
+        return QStringLiteral("/");
+    }
+}
+
+}  // namespace
+
 QString FolderToOpenOnDrive(const QString& drive) {
     const QString root = NormaliseFolder(drive);
-    const QString cwd = QDir::currentPath();
-    return NormaliseFolder(QStorageInfo(cwd).rootPath()) == root ? cwd : root;
+    const QString cwd = CurrentFolderText();
+    return VolumeRootOf(cwd) == root ? cwd : root;
 }
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
@@ -23,12 +37,12 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (volume.isValid() && volume.isReady()) addItem(NormaliseFolder(volume.rootPath()));
     }
-    ShowDriveOf(QDir::currentPath());
+    ShowDriveOf(CurrentFolderText());
     connect(this, &QComboBox::activated, this, [this] { emit Change(); });
 }
 
 void DriveListBox::ShowDriveOf(const QString& path) {
-    QString root = NormaliseFolder(QStorageInfo(path).rootPath());
+    QString root = VolumeRootOf(path);
     int at = findText(root);
     if (at < 0) {
         addItem(root);
@@ -58,9 +72,14 @@ void DirListBox::Refresh() {
 }
 
 void DirListBox::Fill(const QString& path) {
-    QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // Made absolute and clean on the path's bytes: Qt's path functions would decode a name in
+    // another encoding lossily.
+    std::error_code ec;
+    std::string bytes = std::filesystem::absolute(PathBytes(path), ec).lexically_normal().string();
+    if (bytes.size() > 1 && bytes.back() == '/') bytes.pop_back();
+    const QString clean = PathText(bytes);
     Fso fso;
-    auto subfolders = fso.SubFolders(clean.toStdString());  // throws for an unreadable folder
+    auto subfolders = fso.SubFolders(bytes);  // throws for an unreadable folder
     path_ = clean;
     clear();
     QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -74,7 +93,7 @@ void DirListBox::Fill(const QString& path) {
     }
     setCurrentRow(count() - 1);
     for (const auto& name : subfolders) {
-        QString child = QString::fromStdString(name);
+        QString child = PathText(name);
         auto* item =
             new QListWidgetItem(QString(2 * (parts.size() + 1), QLatin1Char(' ')) + child, this);
         item->setData(Qt::UserRole, NormaliseFolder(clean) + child);
@@ -96,10 +115,10 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
 
 void FileListBox::SetPath(const QString& path) {
     Fso fso;
-    auto files = fso.Files(path.toStdString());
+    auto files = fso.Files(PathBytes(path));
     path_ = path;
     clear();
-    for (const auto& name : files) addItem(QString::fromStdString(name));
+    for (const auto& name : files) addItem(PathText(name));
 }
 
 void FileListBox::Refresh() {

@@ -30,7 +30,10 @@ int CheckValue(Qt::CheckState state);
 Qt::CheckState CheckStateOf(int value);
 
 // A window with a load and an unload step. Its close box unloads it (runs Form_Unload and
-// releases the default instance) rather than just hiding it.
+// releases the default instance) rather than just hiding it. A window the program hides (the
+// main window during a job, the launcher while a tool is open, a writer tool after its write)
+// comes back exactly where it was and at the same size, rather than where a window manager
+// would put a new window.
 class FormWindow : public QWidget {
     Q_OBJECT
   public:
@@ -42,9 +45,13 @@ class FormWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::function<void()> unloader_;
+    QRect place_;
+    bool placed_ = false;
 };
 
 // The default instance of a window class: Get() creates and loads it when it is not loaded;

@@ -57,5 +57,32 @@ TEST(Utf8AndUtf16, MalformedUtf8IsInvalidAndReadsAsReplacementCharacters) {
     EXPECT_TRUE(IsValidUtf8(std::string("a\0b", 3)));
 }
 
+TEST(PathText, FileSystemBytesComeBackWhateverTheirEncoding) {
+    // A window holds paths as text: a name in another encoding must still open the same file.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;  // what the window holds and shows
+    };
+    const std::vector<Case> cases = {
+        {"plain Chinese", "/数据/报告.txt", u"/数据/报告.txt"},
+        {"Latin-1 name", "/caf\xe9.txt", u"/caf\xdce9.txt"},
+        {"GBK name", "/\xc4\xe3\xba\xc3", u"/\xdcc4\xdce3\xdcba\xdcc3"},
+        {"lone continuation byte", "a\x80" "b", u"a\xdc80" u"b"},
+        {"encoded surrogate", "\xed\xa0\x80", u"\xdced\xdca0\xdc80"},
+        {"four-byte character, then an odd byte", "\xf0\x9f\x94\x91\x80",
+         u"\U0001F511\xdc80"},
+        {"control characters stay", "a\nb\x1b", u"a\nb\x1b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BytesToPathText(c.bytes), c.text);
+        EXPECT_EQ(PathTextToBytes(c.text), c.bytes);
+    }
+    // Typed text is plain UTF-16; a surrogate outside the escapes cannot be a name's byte.
+    EXPECT_EQ(PathTextToBytes(u"\xd83d"), "\xed\xa0\xbd");
+    EXPECT_EQ(Utf16ToUtf8(u"\xd83d" u"A"), "\xed\xa0\xbd" "A");
+}
+
 }  // namespace
 }  // namespace velmora::common

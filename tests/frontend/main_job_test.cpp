@@ -1,14 +1,19 @@
 // The main window's jobs as plain code: a fake window and an in-process progress double stand
 // in for the window and the progress server; files are real, in a temporary folder.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 
 #include "common/binary_file.h"
+#include "common/timer.h"
 #include "frontend/main_job.h"
 #include "tests/support/progress_double.h"
 #include "tests/support/temp_folder.h"
@@ -377,6 +382,79 @@ TEST_F(MainJobTest, FolderJobFailuresSayWhichFolder) {
         ExpectWindowBack();
     }
     EXPECT_TRUE(fs::exists(dir_ / "blocked/x.jmw")) << "files finished before the error stay";
+}
+
+// A pipe given as a key file (a preset path from the settings) or picked as a source is
+// refused at once: the window must never wait for a writer that does not come.
+TEST_F(MainJobTest, APipeAsKeyFileOrSourceIsRefusedWithoutWaiting) {
+    Make("plain", 10);
+    ASSERT_EQ(::mkfifo(Path("key.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Path("source.fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"key file",
+         [&] {
+             ChooseFile("plain");
+             s_.Cmwb = 1;
+             s_.Amw = Path("key.fifo");
+         },
+         Path("key.fifo")},
+        {"source", [&] { ChooseFile("source.fifo"); }, Path("source.fifo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_.Cmwa = s_.Cmwb = 0;
+        window_.notices.clear();
+        c.arrange();
+        auto job = std::async(std::launch::async, [&] { return Run(Direction::kEncrypt); });
+        if (job.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let the hanging open go, so the test ends with its failure instead of hanging.
+            const int fd = ::open(c.named.c_str(), O_WRONLY);
+            ADD_FAILURE() << "the job waited on the pipe";
+            ::close(fd);
+        }
+        EXPECT_EQ(job.get(), JobOutcome::kFailed);
+        ASSERT_EQ(window_.notices.size(), 1u);
+        EXPECT_NE(window_.notices[0].find(c.named), std::string::npos) << window_.notices[0];
+        EXPECT_NE(window_.notices[0].find("不是普通文件"), std::string::npos) << window_.notices[0];
+        ExpectWindowBack();
+    }
+}
+
+// A target name the file system cannot take is told as it is, naming the file; nothing claims
+// that a target was deleted.
+TEST_F(MainJobTest, ATargetNameTooLongIsToldExactly) {
+    const std::string name(252, 'n');  // 255 bytes is the longest name; ".jmw" makes 256
+    Make(name, 10);
+    ChooseFile(name);
+    EXPECT_EQ(Run(Direction::kEncrypt), JobOutcome::kFailed);
+    const std::string target = Path("out/" + name + ".jmw");
+    EXPECT_EQ(window_.notices,
+              std::vector<std::string>{"无法创建目标文件 " + target + ":文件名太长。"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 0)
+        << "nothing is left in the target folder";
+    ExpectWindowBack();
+}
+
+// The elapsed time comes from a clock that only goes forward: a job across midnight, where the
+// timer of the day starts again at 0, still shows how long it took.
+TEST_F(MainJobTest, AJobAcrossMidnightShowsItsRealDuration) {
+    Make("plain", 10);
+    ChooseFile("plain");
+    std::vector<float> timer = {86399.5f, 0.25f};
+    std::vector<double> steady = {1000.0, 1000.75};
+    std::size_t t = 0, c = 0;
+    common::SetTimerSource([&] { return timer[std::min(t++, timer.size() - 1)]; });
+    common::SetSteadySource([&] { return steady[std::min(c++, steady.size() - 1)]; });
+    const JobOutcome outcome = Run(Direction::kEncrypt);
+    common::SetTimerSource({});
+    common::SetSteadySource({});
+    ASSERT_EQ(outcome, JobOutcome::kFinished);
+    EXPECT_EQ(window_.elapsed, "0.75");
 }
 
 }  // namespace

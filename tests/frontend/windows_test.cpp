@@ -2,14 +2,17 @@
 // progress double, in a temporary current folder.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "common/binary_file.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "common/utf16le.h"
 #include "frontend/main_window.h"
 #include "frontend/program.h"
@@ -81,13 +84,17 @@ class WindowsTest : public ::testing::Test {
         common::WriteBlock(Path("Shezhi.lib"), 1100, field(t2));
     }
     // The user picks a file in the lists, then a source and the target folder "out".
-    void ChooseFileAndOut(const std::string& name) {
-        main_->File1->SetPath(QString::fromStdString(dir_.string()));
-        main_->File1->ClickFile(QString::fromStdString(name));
+    void ChooseFileAndOut(const std::string& name, const std::string& folder = {}) {
+        main_->File1->SetPath(common::PathText(folder.empty() ? dir_.string() : Path(folder)));
+        main_->File1->ClickFile(common::PathText(name));
         main_->Command2->click();
-        main_->Dir1->SetPath(QString::fromStdString(Path("out")));
+        main_->Dir1->SetPath(common::PathText(Path("out")));
         main_->Command3->click();
-        main_->Dir1->SetPath(QString::fromStdString(dir_.string()));
+        main_->Dir1->SetPath(common::PathText(dir_.string()));
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
     }
     int Top(QWidget* w) const { return w->y(); }
 
@@ -421,6 +428,137 @@ TEST_F(WindowsTest, UnopenableNoiseStateStopsStartUp) {
     EXPECT_TRUE(boxes_.texts[0].contains("ZGDcsh.lib"));
     EXPECT_FALSE(Form1Form().Loaded());
     EXPECT_FALSE(Form2Form().Loaded());
+}
+
+// A start-up file replaced by a symbolic link (to a file of the user's, or dangling) is never
+// written through: the link's target keeps every byte, a dangling one is not created, and the
+// notice names the file and says it is a link.
+TEST_F(WindowsTest, StartUpFilesThatAreLinksAreNeverWrittenThrough) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool dangling;
+        bool startsUp;  // a noise state that cannot be opened stops start-up, as it always did
+    };
+    const std::vector<Case> cases = {
+        {"settings to a user's file", "Shezhi.lib", false, true},
+        {"settings dangling", "Shezhi.lib", true, true},
+        {"noise state to a user's file", "ZGDcsh.lib", false, false},
+        {"noise state dangling", "ZGDcsh.lib", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.texts.clear();
+        std::string precious(3000, '\0');
+        for (std::size_t i = 0; i < precious.size(); ++i)
+            precious[i] = static_cast<char>(i * 13 + 5);
+        const fs::path target = dir_ / "user" / "precious.doc";
+        fs::create_directories(target.parent_path());
+        fs::remove(target);
+        if (!c.dangling) std::ofstream(target, std::ios::binary) << precious;
+        fs::remove(dir_ / c.file);
+        fs::create_symlink(target, dir_ / c.file);
+
+        if (c.startsUp) {
+            Load();
+        } else {
+            EXPECT_EQ(RunProgram(), 1);
+        }
+        ASSERT_FALSE(boxes_.texts.isEmpty());
+        EXPECT_TRUE(boxes_.texts[0].contains(QString::fromStdString(c.file)));
+        EXPECT_TRUE(boxes_.texts[0].contains("符号链接")) << boxes_.texts[0].toStdString();
+        if (c.startsUp) {
+            main_->Label6_Click();
+            Form2Form().IfLoaded()->Command3->click();  // "保存设置"
+            Form1Form().Unload();                       // saves the noise state
+        }
+        EXPECT_EQ(fs::exists(target), !c.dangling) << "a dangling link's target is not created";
+        if (!c.dangling) {
+            std::ifstream in(target, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), precious);
+        }
+        Form2Form().Unload();
+        fs::remove(dir_ / c.file);
+    }
+}
+
+// A noise state planted as a link after start-up is not written through by the encryption
+// that saves it: the notice says so, the link's target keeps its bytes.
+TEST_F(WindowsTest, ANoiseStateLinkPlantedAfterStartUpIsNotWrittenThrough) {
+    Make("a.txt", 20);
+    Load();
+    ChooseFileAndOut("a.txt");
+    const fs::path precious = dir_ / "precious.doc";
+    std::ofstream(precious, std::ios::binary) << std::string(200, 'p');
+    fs::remove(dir_ / "ZGDcsh.lib");
+    fs::create_symlink(precious, dir_ / "ZGDcsh.lib");
+    main_->Command4->click();
+    EXPECT_TRUE(fs::exists(dir_ / "out/a.txt.jmw"));
+    ASSERT_EQ(boxes_.texts.size(), 1);
+    EXPECT_TRUE(boxes_.texts[0].contains("ZGDcsh.lib"));
+    EXPECT_TRUE(boxes_.texts[0].contains("符号链接"));
+    Form1Form().Unload();
+    EXPECT_EQ(fs::file_size(precious), 200u);
+    std::ifstream in(precious, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(200, 'p'));
+}
+
+// A name that is not UTF-8 (written on a system with another encoding) is chosen in the list,
+// coded and decoded by its bytes, and the new files carry the same bytes in their names.
+TEST_F(WindowsTest, NamesThatAreNotUtf8AreOpenedByTheirBytes) {
+    const std::string name = "caf\xe9 \xff.bin";  // Latin-1, and a byte no encoding explains
+    Make(name, 4000);
+    Load();
+    ChooseFileAndOut(name);
+    EXPECT_EQ(main_->Yw, Path(name));
+    main_->Command4->click();
+    EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join("|").toStdString();
+    ASSERT_TRUE(fs::exists(dir_ / "out" / (name + ".jmw")));
+    ChooseFileAndOut(name + ".jmw", "out");
+    main_->Command5->click();
+    EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join("|").toStdString();
+    EXPECT_EQ(Read(dir_ / "out" / name), Read(dir_ / name));
+}
+
+// Started in a folder whose name is not UTF-8, the program reads and writes its settings in
+// that folder and in no other.
+TEST_F(WindowsTest, AStartFolderThatIsNotUtf8KeepsItsSettings) {
+    const fs::path start = dir_ / "\xc4\xe3\xba\xc3-start";  // a GBK name
+    fs::create_directories(start);
+    ASSERT_EQ(::chdir(start.c_str()), 0);
+    common::WriteBlock((start / "Shezhi.lib").string(), 1,
+                       Header({1, 0, 100, 1100, 0, 0, 0, 0, 0, 0}));
+    Load();
+    EXPECT_TRUE(main_->Command7->isVisibleTo(main_)) << "the settings were read";
+    EXPECT_EQ(main_->B, start.string() + "/");
+    main_->Label6_Click();
+    Form2* dialog = Form2Form().IfLoaded();
+    EXPECT_EQ(dialog->Fmbf, (start / "Shezhi.lib").string());
+    dialog->Check2->setCheckState(Qt::Checked);
+    dialog->Command3->click();
+    Form1Form().Unload();
+    EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join("|").toStdString();
+    EXPECT_EQ(common::ReadBlock((start / "Shezhi.lib").string(), 5, 4),
+              (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"out", start.filename()}))
+        << "no settings file under another name";
+}
+
+// When the window comes back after a job, the lists show the new file and keep the selection.
+TEST_F(WindowsTest, TheListsShowTheNewFileWhenTheWindowComesBack) {
+    Make("a.txt", 400000);
+    Load();
+    main_->File1->SetPath(common::PathText(dir_.string()));
+    main_->File1->ClickFile("a.txt");
+    main_->Command2->click();
+    main_->Command3->click();  // the target folder is the one the lists show
+    main_->Command4->click();
+    EXPECT_TRUE(boxes_.texts.isEmpty());
+    EXPECT_FALSE(main_->File1->findItems("a.txt.jmw", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(main_->File1->FileName(), "a.txt");
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QtTest/QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -559,6 +564,45 @@ TEST_F(WindowsTest, TheListsShowTheNewFileWhenTheWindowComesBack) {
     EXPECT_TRUE(boxes_.texts.isEmpty());
     EXPECT_FALSE(main_->File1->findItems("a.txt.jmw", Qt::MatchExactly).isEmpty());
     EXPECT_EQ(main_->File1->FileName(), "a.txt");
+}
+
+// Lets the window system and the window manager finish what they were asked: map, place, move.
+void Settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// Under a window manager a window hidden and shown again may be placed anew: the main window
+// that a job hides comes back exactly where it was, at the same size. Runs on a display with a
+// window manager (see with_window_manager.sh); skips on the offscreen platform.
+TEST_F(WindowsTest, TheMainWindowComesBackWhereItWasAfterAJob) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "needs a display with a window manager";
+    }
+    Make("big.bin", 400000);
+    Load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
+    // Moved as a user drags it: by the window manager, not by the program, so the window holds
+    // no position of its own that the manager would respect on the next showing.
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowmove"),
+                                                  QString::number(main_->winId()),
+                                                  QStringLiteral("432"), QStringLiteral("300")});
+    Settle();
+    ASSERT_NE(main_->geometry().topLeft(), QPoint(0, 0)) << "the window did not move";
+    const QRect frame = main_->frameGeometry();
+    const QRect client = main_->geometry();
+    ChooseFileAndOut("big.bin");
+    main_->Command4->click();
+    ASSERT_EQ(progress_->Count("CFmshow"), 1) << "the job hid the window";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
+    Settle();
+    EXPECT_EQ(main_->frameGeometry(), frame);
+    EXPECT_EQ(main_->geometry(), client);
+    if (const char* shot = std::getenv("VELMORA_SCREENSHOT")) main_->grab().save(shot);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "common/utf16le.h"
 #include "tools/key_file_text.h"
 #include "tools/messages.h"
@@ -43,7 +44,7 @@ DuMiMaWenJian::DuMiMaWenJian() : ToolWindow(Kind::kReader, QStringLiteral("ф╗ехн
 
 void DuMiMaWenJian::File1_Click() {
     chosenFile_ = ClickedFile();
-    std::int64_t length = velmora::common::FileLength(chosenFile_.toStdString());
+    std::int64_t length = velmora::common::FileLength(velmora::common::PathBytes(chosenFile_));
     Text1->setText(QString::fromStdString(WriteNumberInBox(length)));
     Text3->setText(
         QString::fromStdString(WriteNumberInBox(std::min<std::int64_t>(length, kReadLimit))));

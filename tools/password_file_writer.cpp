@@ -2,6 +2,7 @@
 
 #include "common/binary_file.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "tools/key_file_text.h"
 #include "tools/messages.h"
 #include "tools/shared_fso.h"
@@ -100,7 +101,7 @@ void XieMiMaWJb::Command1_Click() {
         Messages().Notice(msg::StartBelowOne(Text3->text()));
         return;
     }
-    std::string path = (targetFolder_ + name).toStdString();
+    std::string path = velmora::common::PathBytes(targetFolder_ + name);
     bool write = true;
     if (WenJianCunZai(path) == 1) {
         write = Messages().Question(msg::kSameName);

@@ -10,6 +10,7 @@
 #include "common/fso.h"
 #include "common/numbers.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "tools/byte_generator.h"
 #include "tools/file_segments.h"
 #include "tools/messages.h"
@@ -53,7 +54,7 @@ QString RemainingLine(double remaining) {
 
 std::int32_t LengthOfChosen(const QString& file, velmora::common::FileListBox* list,
                             const QString& before) {
-    std::int64_t length = velmora::common::FileLength(file.toStdString());
+    std::int64_t length = velmora::common::FileLength(velmora::common::PathBytes(file));
     if (length > INT32_MAX) {
         // The lengths are 32-bit: the file is refused before anything in the window changes,
         // and the list shows the earlier choice again.
@@ -102,7 +103,7 @@ void WenJianTianJiaSuiJiDuan::File1_Click() {
 
 void WenJianTianJiaSuiJiDuan::WenJianTianJiaSuiJi(const QString& path, std::int32_t& start,
                                                   std::int32_t& end) {
-    velmora::tools::WenJianTianJiaSuiJi(path.toStdString(), start, end);
+    velmora::tools::WenJianTianJiaSuiJi(velmora::common::PathBytes(path), start, end);
 }
 
 void WenJianTianJiaSuiJiDuan::Command1_Click() {

@@ -1,11 +1,11 @@
 #include "tools/tool_window.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QShowEvent>
+#include <filesystem>
 
 #include "common/error.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "tools/messages.h"
 
 namespace velmora::tools {
@@ -61,11 +61,12 @@ ToolWindow::ToolWindow(Kind kind, const QString& caption) : kind_(kind) {
 
 void ToolWindow::Form_Load() {
     setWindowIcon(LauncherIcon());
-    currentPath_ = NormaliseFolder(QDir::currentPath());
+    const QString cwd = velmora::common::CurrentFolderText();
+    currentPath_ = NormaliseFolder(cwd);
     targetFolder_ = currentPath_;
     {
         QSignalBlocker block(Dir1);
-        Dir1->SetPath(QDir::currentPath());
+        Dir1->SetPath(cwd);
     }
     File1->SetPath(currentPath_);
     ShowFolder();
@@ -106,12 +107,16 @@ void ToolWindow::showEvent(QShowEvent* event) {
 }
 
 std::string ToolWindow::RequireChosenFile(const QString& path) {
-    QFileInfo info(path);
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || info.isDir()) {
+    // Looked at by its bytes: Qt's file classes would decode a name in another encoding lossily.
+    const std::string bytes = velmora::common::PathBytes(path);
+    std::error_code ec;
+    const auto status = std::filesystem::status(bytes, ec);
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) ||
+        status.type() == std::filesystem::file_type::directory) {
         throw msg::ToolError(msg::NoFileChosen());
     }
-    if (!info.exists()) throw msg::ToolError(msg::FileGone(path));
-    return path.toStdString();
+    if (!std::filesystem::exists(status)) throw msg::ToolError(msg::FileGone(path));
+    return bytes;
 }
 
 QString ToolWindow::ClickedFile() const {

@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "common/utf16le.h"
 #include "tools/key_file_text.h"
 #include "tools/messages.h"
@@ -55,7 +56,7 @@ DuUnicode::DuUnicode() : ToolWindow(Kind::kReader, QStringLiteral("读Unicode文
 
 void DuUnicode::File1_Click() {
     currentPath_ = ClickedFile();  // this window keeps its chosen file in the current path
-    std::int64_t length = velmora::common::FileLength(currentPath_.toStdString());
+    std::int64_t length = velmora::common::FileLength(velmora::common::PathBytes(currentPath_));
     Text2->setText(QString::fromStdString(WriteNumberInBox(length)));
     Text4->setText(
         QString::fromStdString(WriteNumberInBox(std::min<std::int64_t>(length, kReadLimit))));
@@ -103,11 +104,10 @@ void XieUnicode::Form_Load() {
 void XieUnicode::Command2_Click() {
     QString name = Text3->text();
     if (name.isEmpty()) name = QStringLiteral("Unicode.txt");
-    if (!IsPlainFileName(name)) {
-        Messages().Notice(msg::BadFileName(name));
-        return;
-    }
-    std::string path = (targetFolder_ + name).toStdString();
+    // The name is joined to the target folder as typed: "sub/u.txt" writes into the subfolder
+    // when there is one. A name that leads nowhere fails at the write, with a notice naming it,
+    // and the window stays for another name.
+    std::string path = velmora::common::PathBytes(targetFolder_ + name);
     bool write = true;
     if (WenJianCunZai(path) == 1) {
         write = Messages().Question(msg::kSameName);

@@ -10,6 +10,7 @@
 #include "common/binary_file.h"
 #include "common/qt/chooser.h"
 #include "common/qt/message_boxes.h"
+#include "common/qt/path_text.h"
 #include "tests/support/read_only_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/launcher.h"
@@ -186,6 +187,19 @@ TEST_F(ToolWindowsTest, ReadersReadAFileTheyCannotWrite) {
     EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join('|').toStdString();
 }
 
+// A file whose name is not UTF-8 is read by its bytes, not by a decoded name that opens nothing.
+TEST_F(ToolWindowsTest, ReadersOpenANameThatIsNotUtf8) {
+    const std::string name = "caf\xe9.key";
+    Make(name, 4);
+    launcher_->Command2->click();
+    auto* bytes = DuMiMaWenJianForm().Get();
+    bytes->File1->SetPath(velmora::common::PathText(dir_.string()));
+    bytes->File1->ClickFile(velmora::common::PathText(name));
+    bytes->Command1->click();
+    EXPECT_EQ(bytes->Text4->toPlainText(), " 1 1\n 2 2\n 3 3\n 4 4\n");
+    EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join('|').toStdString();
+}
+
 TEST_F(ToolWindowsTest, TabLeavesTheMultiLineBoxes) {
     launcher_->Command1->click();
     auto* editor = XieMiMaWenJianForm().Get();
@@ -205,6 +219,27 @@ TEST_F(ToolWindowsTest, WriterListsTheFileItJustWroteWhenItComesBack) {
     ASSERT_TRUE(fs::exists(dir_ / "new.txt"));
     launcher_->Command3->click();
     EXPECT_FALSE(writer->File1->findItems("new.txt", Qt::MatchExactly).isEmpty());
+}
+
+// The Unicode writer joins the name to the target folder as typed: a name with "/" writes into
+// an existing subfolder; one that leads nowhere gives a notice naming it and writes nothing.
+TEST_F(ToolWindowsTest, UnicodeWriterTakesANameWithASubfolder) {
+    fs::create_directories(dir_ / "sub");
+    launcher_->Command3->click();
+    auto* writer = XieUnicodeForm().Get();
+    writer->Text2->setText("ab");
+    writer->Text3->setText("sub/u.txt");
+    writer->Command2->click();
+    EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join("|").toStdString();
+    EXPECT_EQ(ReadBlock(Path("sub/u.txt"), 1, 4), (std::vector<std::uint8_t>{0x61, 0, 0x62, 0}));
+    launcher_->Command3->click();
+    writer->Text3->setText("missing/u.txt");
+    writer->Command2->click();
+    ASSERT_EQ(boxes_.texts.size(), 1);
+    EXPECT_TRUE(boxes_.texts[0].contains(QString::fromStdString(Path("missing/u.txt"))))
+        << boxes_.texts[0].toStdString();
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_TRUE(writer->isVisible()) << "the window stays for another name";
 }
 
 TEST_F(ToolWindowsTest, UnicodeWriterReplacesALongerFileOnlyWhenConfirmed) {

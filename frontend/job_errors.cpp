@@ -31,10 +31,9 @@ bool ReadableFileProblem(const std::string& path, FileError& problem) {
         return true;
     }
     if (S_ISREG(st.st_mode)) return false;
-    problem = FileError(FileError::Action::kOpen,
-                        S_ISDIR(st.st_mode) ? FileError::Problem::kFolder
-                                            : FileError::Problem::kNotRegular,
-                        path);
+    problem = FileError(
+        FileError::Action::kOpen,
+        S_ISDIR(st.st_mode) ? FileError::Problem::kFolder : FileError::Problem::kNotRegular, path);
     return true;
 }
 
@@ -62,7 +61,8 @@ void CheckSourceFolder(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         throw JobError(texts::FolderUnlistable(
-            folder, texts::ReasonOf(FileError::FromSystem(FileError::Action::kList, folder, errno))));
+            folder,
+            texts::ReasonOf(FileError::FromSystem(FileError::Action::kList, folder, errno))));
     }
     ::closedir(dir);
 }

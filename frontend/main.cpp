@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "common/qt/message_boxes.h"
 #include "data/app_icon.h"
@@ -12,5 +14,12 @@ int main(int argc, char** argv) {
     velmora::common::QtMessageBoxes boxes(
         QString::fromUtf8(velmora::frontend::texts::kProgramTitle));
     velmora::common::SetMessageBoxes(&boxes);
-    return velmora::frontend::RunProgram();
+    // QApplication has taken its own options out of argv; what is left are the paths to open,
+    // kept as the bytes the caller gave (a name need not be UTF-8).
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--" && paths.empty()) continue;
+        paths.emplace_back(argv[i]);
+    }
+    return velmora::frontend::RunProgram(paths);
 }

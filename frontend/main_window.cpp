@@ -1,6 +1,10 @@
 #include "frontend/main_window.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include "common/error.h"
 #include "common/qt/message_boxes.h"
@@ -9,6 +13,7 @@
 #include "frontend/job_errors.h"
 #include "frontend/progress_factory.h"
 #include "frontend/settings_dialog.h"
+#include "frontend/start_path.h"
 #include "frontend/texts.h"
 #include "frontend/window_instances.h"
 #include "help/help_window.h"
@@ -51,6 +56,8 @@ Form1::Form1() {
     setWindowIcon(QApplication::windowIcon());
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(common::Twips(6225), common::Twips(5415));
+    // A file or folder dragged from a file manager is taken as the source.
+    setAcceptDrops(true);
 
     auto button = [this](const char* name) { return common::Make<QPushButton>(this, name); };
     auto label = [this](const char* name) {
@@ -361,6 +368,59 @@ void Form1::Text2_Change() {
     for (int i = 1; i <= 5; ++i)
         Timb[static_cast<std::size_t>(11 - i)] = Timb[static_cast<std::size_t>(10 - i)];
     Timb[5] = common::Timer();
+}
+
+void Form1::SelectStartPath(const std::string& path) {
+    const StartPath start = ExamineStartPath(path, S(common::CurrentFolderText()));
+    if (start.kind == StartPath::Kind::kUnusable) {
+        Notice(start.notice);
+        return;
+    }
+    Drive1->ShowDriveOf(Q(start.folder));
+    try {
+        Dir1->SetPath(Q(start.folder));
+    } catch (const common::FileError& e) {
+        Notice(texts::StartPathUnusable(start.folder, texts::ReasonOf(e)));
+        return;
+    }
+    if (start.kind == StartPath::Kind::kFile) {
+        if (A == 1) Command1_Click();
+        File1->ClickFile(Q(start.name));
+        Command2_Click();
+    } else if (A == 0) {
+        Command1_Click();  // entering folder mode takes the folder shown as the source
+    } else {
+        Command2_Click();
+    }
+    Command3_Click();
+}
+
+namespace {
+
+// The local paths a drag carries, as the file system's bytes: a file manager sends them as
+// file URLs, whose percent-encoding keeps names that are not UTF-8 intact.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        paths.push_back(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    }
+    return paths;
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    SelectStartPath(paths.front());
 }
 
 void Form1::Label5_Click() {

@@ -51,6 +51,12 @@ class Form1 : public common::FormWindow, public MainState, private JobWindow {
     void Label5_Click();
     void Label6_Click();
 
+    // Selects `path` (the file system's bytes; relative to the current folder) as the source, as
+    // a user's clicks would: a file in one-file mode, a folder in folder mode, and the target
+    // folder where it lies. A path that cannot be used gives one notice and changes nothing.
+    // Used for the path on the command line and for a file or folder dropped on the window.
+    void SelectStartPath(const std::string& path);
+
     // The program's one engine, there from start-up to shut-down.
     engine::Jmi& Engine() { return *engine_; }
 
@@ -62,6 +68,10 @@ class Form1 : public common::FormWindow, public MainState, private JobWindow {
     common::DriveListBox* Drive1;
     common::DirListBox* Dir1;
     common::FileListBox* File1;
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void ShowTarget(const std::string& path) override;

@@ -10,10 +10,12 @@
 
 namespace velmora::frontend {
 
-int RunProgram() {
+int RunProgram(const std::vector<std::string>& paths) {
     std::string failure;
     try {
-        Form1Form().Get()->show();
+        Form1* main = Form1Form().Get();
+        main->show();
+        if (!paths.empty()) main->SelectStartPath(paths.front());
     } catch (const ProgressServerError& e) {
         failure = texts::ProgressServerUnavailable(e.what());
     } catch (const std::exception& e) {

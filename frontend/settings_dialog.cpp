@@ -156,8 +156,8 @@ void Form2::Getfm() {
         Show(Settings{});
         if (!SettingsFailureReported()) {
             SettingsFailureReported() = true;
-            common::Messages().Notice(QString::fromStdString(
-                texts::SettingsUnavailable(Fmbf, texts::ReasonOf(e))));
+            common::Messages().Notice(
+                QString::fromStdString(texts::SettingsUnavailable(Fmbf, texts::ReasonOf(e))));
         }
     }
 }

@@ -157,6 +157,10 @@ std::string ChaosStateUnopenable(const std::string& path, const std::string& rea
     return "无法打开随机数状态文件 " + path + ":" + reason + "。";
 }
 
+std::string StartPathUnusable(const std::string& path, const std::string& reason) {
+    return "无法选择 " + path + ":" + reason + "。";
+}
+
 std::string StartUpFailed(const std::string& cause) {
     return "Velmora 不能启动。\n\n" + cause;
 }

@@ -64,6 +64,7 @@ std::string SettingsUnavailable(const std::string& path, const std::string& reas
 std::string ChaosStateUnwritable(const std::string& path, const std::string& reason);
 std::string ChaosStateUnopenable(const std::string& path, const std::string& reason);
 std::string StartUpFailed(const std::string& cause);
+std::string StartPathUnusable(const std::string& path, const std::string& reason);
 std::string ProgressServerUnavailable(const std::string& clientMessage);
 std::string ProgressServerFailed(const std::string& clientMessage);
 

@@ -6,9 +6,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -588,9 +592,9 @@ TEST_F(WindowsTest, TheMainWindowComesBackWhereItWasAfterAJob) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
     // Moved as a user drags it: by the window manager, not by the program, so the window holds
     // no position of its own that the manager would respect on the next showing.
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowmove"),
-                                                  QString::number(main_->winId()),
-                                                  QStringLiteral("432"), QStringLiteral("300")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowmove"), QString::number(main_->winId()),
+                       QStringLiteral("432"), QStringLiteral("300")});
     Settle();
     ASSERT_NE(main_->geometry().topLeft(), QPoint(0, 0)) << "the window did not move";
     const QRect frame = main_->frameGeometry();
@@ -603,6 +607,74 @@ TEST_F(WindowsTest, TheMainWindowComesBackWhereItWasAfterAJob) {
     EXPECT_EQ(main_->frameGeometry(), frame);
     EXPECT_EQ(main_->geometry(), client);
     if (const char* shot = std::getenv("VELMORA_SCREENSHOT")) main_->grab().save(shot);
+}
+
+// A path given on the command line (or dropped on the window) is selected as a user's clicks
+// would select it; a path that cannot be used gives one notice and the window as without one.
+TEST_F(WindowsTest, AStartPathIsSelectedAsTheClicksWould) {
+    Make("a.txt", 10);
+    fs::create_directories(dir_ / "tree/sub");
+    struct Case {
+        const char* what;
+        std::string given;
+        int mode;            // A
+        std::string source;  // Yw
+        std::string target;  // Amb
+        std::string file;    // selected in the file list
+        bool notice;
+    };
+    const std::string d = dir_.string() + "/";
+    const std::vector<Case> cases = {
+        {"a file", Path("a.txt"), 0, d + "a.txt", d, "a.txt", false},
+        {"a file, relative to the current folder", "a.txt", 0, d + "a.txt", d, "a.txt", false},
+        {"a folder", Path("tree"), 1, d + "tree/", d + "tree/", "", false},
+        {"a missing path", Path("gone.txt"), 0, "", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.texts.clear();
+        Form1Form().Unload();
+        Load();
+        main_->SelectStartPath(c.given);
+        EXPECT_EQ(main_->A, c.mode);
+        EXPECT_EQ(main_->Yw, c.source);
+        EXPECT_EQ(main_->Ab, c.source.empty() ? 0 : 1);
+        EXPECT_EQ(main_->Amb, c.target);
+        EXPECT_EQ(main_->Ac, c.target.empty() ? 0 : 1);
+        EXPECT_EQ(main_->Label1->text().toStdString(), c.source);
+        EXPECT_EQ(main_->Label2->text().toStdString(), c.target);
+        if (!c.source.empty()) {
+            EXPECT_EQ(common::PathBytes(main_->Dir1->Path()) + "/", c.target);
+            EXPECT_EQ(main_->File1->FileName().toStdString(), c.file);
+            EXPECT_EQ(main_->Command1->text(), c.mode == 1 ? "成组加密" : "单目标加密");
+        }
+        if (c.notice) {
+            ASSERT_EQ(boxes_.texts.size(), 1);
+            EXPECT_TRUE(boxes_.texts[0].contains(QString::fromStdString(c.given)));
+            EXPECT_TRUE(boxes_.texts[0].contains("不存在"));
+        } else {
+            EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join("|").toStdString();
+        }
+    }
+}
+
+// A file dropped from a file manager is taken as the source, by its bytes.
+TEST_F(WindowsTest, ADroppedFileBecomesTheSource) {
+    const std::string name = "caf\xe9 drop.bin";
+    Make(name, 10);
+    Load();
+    QMimeData data;
+    data.setUrls(
+        {QUrl(QStringLiteral("file://") +
+              QString::fromLatin1(QByteArray(Path(name).c_str()).toPercentEncoding("/")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main_, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main_, &drop);
+    EXPECT_EQ(main_->Yw, Path(name));
+    EXPECT_EQ(main_->Amb, dir_.string() + "/");
+    EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join("|").toStdString();
 }
 
 }  // namespace

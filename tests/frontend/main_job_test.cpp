@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -35,6 +36,7 @@ class FakeWindow : public JobWindow {
     }
     void Fxs() override {
         log.push_back("Fxs");
+        if (onFxs) onFxs();
         hidden = false;
         s_.FycVisible = 0;
         p_.CFmunload();
@@ -49,11 +51,23 @@ class FakeWindow : public JobWindow {
     std::string target;
     std::string elapsed;
     bool hidden = false;
+    std::function<void()> onFxs;  // sees the window come back
 
   private:
     MainState& s_;
     ProgressDouble& p_;
 };
+
+// The noise state as the engine writes it: its 20 coefficients as little-endian doubles.
+std::string StateBytes(const engine::Jmi& jmi) {
+    std::string bytes;
+    for (int i = 1; i <= 20; ++i) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &jmi.ChaosCoeffs[static_cast<std::size_t>(i)], sizeof bits);
+        for (int b = 0; b < 8; ++b) bytes += static_cast<char>(bits >> (8 * b));
+    }
+    return bytes;
+}
 
 class MainJobTest : public ::testing::Test {
   protected:
@@ -125,7 +139,7 @@ TEST_F(MainJobTest, ThresholdDecidesTheProgressWindow) {
         EXPECT_EQ(window_.log.front() == "Fyc", c.progress);
         if (c.progress) {
             EXPECT_EQ(progress_.Count("Cwjm"), 1);
-            EXPECT_EQ(progress_.percentages.back(), 100);
+            EXPECT_EQ(progress_.percentages, std::vector<std::int32_t>{100}) << "one block";
         } else {
             // A small file talks to the progress server only to close its window.
             EXPECT_EQ(progress_.calls, std::vector<std::string>{"CFmunload"});
@@ -141,9 +155,17 @@ TEST_F(MainJobTest, FileRoundTripsWithPasswordAndWithKeyFile) {
     Make("key.bin", 600000, 9);
     ChooseFile("plain.bin");
     input_.password = u"密码 secret";
+    // The noise state is on disk by the time the window comes back, as the engine holds it.
+    std::string stateWhenBack;
+    window_.onFxs = [&] { stateWhenBack = Read(dir_ / "ZGDcsh.lib"); };
+    std::vector<double> steady = {40.0, 42.5};
+    std::size_t tick = 0;
+    common::SetSteadySource([&] { return steady[std::min(tick++, steady.size() - 1)]; });
     ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
-    EXPECT_FALSE(window_.elapsed.empty());
-    EXPECT_EQ(fs::file_size(dir_ / "ZGDcsh.lib"), 160u) << "saved after encryption";
+    common::SetSteadySource({});
+    window_.onFxs = nullptr;
+    EXPECT_EQ(window_.elapsed, "2.5");
+    EXPECT_EQ(stateWhenBack, StateBytes(*jmi_)) << "saved after encryption, before the window";
 
     ChooseFile("out/plain.bin.jmw");
     ASSERT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished);
@@ -158,6 +180,20 @@ TEST_F(MainJobTest, FileRoundTripsWithPasswordAndWithKeyFile) {
     ASSERT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished);
     EXPECT_EQ(Read(dir_ / "out/1plain.bin"), Read(dir_ / "plain.bin"));
     EXPECT_TRUE(window_.notices.empty());
+}
+
+// Every job counts its bytes from 0: the second job's percentages are the first one's again.
+TEST_F(MainJobTest, EachJobCountsItsProgressFromZero) {
+    Make("two-blocks", 7000000);
+    ChooseFile("two-blocks");
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
+    const std::vector<std::int32_t> first = progress_.percentages;
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_LT(first.front(), 10);
+    EXPECT_EQ(first.back(), 100);
+    progress_.percentages.clear();
+    ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
+    EXPECT_EQ(progress_.percentages, first);
 }
 
 TEST_F(MainJobTest, NothingHappensWithoutSourceOrTarget) {

@@ -80,13 +80,15 @@ TEST_F(SettingsFileTest, TheFirstSaveIs2099BytesLaidOutWordByWord) {
 }
 
 TEST_F(SettingsFileTest, ASaveKeepsWhatItDoesNotWrite) {
-    Bytes old(3000, 0xAB);
+    // Varied bytes, so that keeping them from the wrong place shows.
+    Bytes old(3000);
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i * 7 + 3);
     Store(old);
     SettingsFile(path_).Write({0, 1, 1, 0, u"p", u""});
     const Bytes now = Load();
     ASSERT_EQ(now.size(), 3000u);
-    EXPECT_EQ(Bytes(now.begin() + 40, now.begin() + 99), Bytes(59, 0xAB));
-    EXPECT_EQ(Bytes(now.begin() + 2099, now.end()), Bytes(901, 0xAB));
+    EXPECT_EQ(Bytes(now.begin() + 40, now.begin() + 99), Bytes(old.begin() + 40, old.begin() + 99));
+    EXPECT_EQ(Bytes(now.begin() + 2099, now.end()), Bytes(old.begin() + 2099, old.end()));
     EXPECT_EQ(now[99], 'p');
     EXPECT_EQ(now[101], 0);
 }
@@ -115,6 +117,16 @@ TEST_F(SettingsFileTest, FieldsAreReadWhereTheHeaderSaysWithDefaultsForZeroOrDam
         EXPECT_EQ(s.Text1, u"first");
         EXPECT_EQ(s.Text2, u"second");
     }
+}
+
+// A position at the file's last byte is inside the file and is honoured: its field is that one
+// byte and zeros, so the text is empty, not the text at the default place.
+TEST_F(SettingsFileTest, APositionAtTheLastByteIsStillUsed) {
+    Bytes bytes(3000, 0);
+    PutWord(bytes, 8, 3000);
+    PutText(bytes, 99, u"default place");
+    Store(bytes);
+    EXPECT_EQ(SettingsFile(path_).Read().Text1, u"");
 }
 
 TEST_F(SettingsFileTest, OptionWordsOutsideZeroToTwoReadAsClear) {

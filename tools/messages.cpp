@@ -27,6 +27,14 @@ QString Doing(FileError::Action action) {
             return QStringLiteral("访问");
         case FileError::Action::kRemove:
             return QStringLiteral("删除");
+        case FileError::Action::kCreate:
+            return QStringLiteral("创建");
+        case FileError::Action::kCreateFolder:
+            return QStringLiteral("创建文件夹");
+        case FileError::Action::kList:
+            return QStringLiteral("列出");
+        case FileError::Action::kSync:
+            return QStringLiteral("保存");
     }
     return QStringLiteral("使用");
 }
@@ -50,6 +58,14 @@ QString Reason(FileError::Problem problem, int code) {
             return QStringLiteral("磁盘已满或超出了文件大小的限制。请腾出空间后再试");
         case FileError::Problem::kBadPosition:
             return QStringLiteral("位置从 1 开始。请填写 1 或更大的数");
+        case FileError::Problem::kExists:
+            return QStringLiteral("已经有同名的文件。请换一个文件名");
+        case FileError::Problem::kNameTooLong:
+            return QStringLiteral("文件名太长。请换一个短一些的文件名");
+        case FileError::Problem::kLink:
+            return QStringLiteral("这是一个符号链接，为安全起见不会打开。请选择它指向的文件");
+        case FileError::Problem::kChanged:
+            return QStringLiteral("文件在读取时变短了。请等它不再变化后再试");
         case FileError::Problem::kOther:
             break;
     }

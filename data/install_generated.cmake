@@ -5,6 +5,10 @@
 # DESTDIR is added by file(INSTALL) only, so the paths written inside the files never carry it.
 
 set(_prefix "${CMAKE_INSTALL_PREFIX}")
+# Files are configured under a folder of their own per destination, so installs into different
+# places at the same time (the tests run several) never hand each other their files.
+string(MD5 _destination "$ENV{DESTDIR}|${_prefix}")
+set(VELMORA_STAGING_DIR "${VELMORA_STAGING_DIR}/${_destination}")
 
 # D-Bus splits Exec= like a shell; quote a path that needs it.
 function(_velmora_exec_word path out)

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libqt6svg6 dbus dbus-x11 fonts-wqy-microhei xvfb xauth
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
-  libglib2.0-bin man-db
+  libglib2.0-bin man-db lintian
   clang-format clang-tidy nlohmann-json3-dev
   clang libclang-rt-14-dev
 )

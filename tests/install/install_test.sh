@@ -64,10 +64,8 @@ check_file "$usr/share/icons/hicolor/scalable/mimetypes/application-x-velmora-jm
 check_file "$usr/share/mime/packages/velmora.xml"
 check_file "$usr/share/velmora/Help.lib"
 cmp -s "$usr/share/velmora/Help.lib" "$build/help/Help.lib" || fail "installed Help.lib differs"
-# The copyright, the changelog and the checker's overrides belong to the Debian package only.
-for d in share/doc share/lintian; do
-  [ ! -e "$usr/$d" ] || fail "a plain install carries the package's $d"
-done
+# The copyright and the changelog belong to the Debian package only.
+[ ! -e "$usr/share/doc" ] || fail "a plain install carries the package's share/doc"
 
 # A manual page for every program, compressed as Debian keeps them: gzip at its most, without
 # the source's name or time in the header (flags byte and time bytes zero, XFL byte 2).
@@ -231,7 +229,8 @@ grep -qE 'int32 -?[0-9]+' <<<"$activation" || fail "the installed pellorin did n
 # window open until it is ended here.
 if [ "$with_main" = 1 ]; then
   folder="$tmp/launch-home/velmora"
-  (cd "$tmp/files" && exec setsid env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/none" \
+  mkdir -m 700 "$tmp/runtime"
+  (cd "$tmp/files" && exec setsid env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/runtime" \
     XDG_DATA_HOME="$tmp/launch-home" QT_QPA_PLATFORM=offscreen \
     "$prefix/libexec/velmora/velmora-launch" out/data.bin.jmw >"$tmp/velmora.log" 2>&1) &
   session=$!

@@ -59,18 +59,26 @@ if(VELMORA_WITH_MAIN)
 
   # The two context-menu actions, each in the form every file manager reads. Encryption is
   # offered on any file and folder; decryption on ".jmw" files and folders (a folder's tree is
-  # decrypted whole).
+  # decrypted whole). Where a file manager knows that every file is an
+  # "application/octet-stream" (KDE's, Nemo), that names any file; the file-manager action
+  # format names everything "all/all", and Thunar offers an entry without types for everything.
   set(_encrypt_name "Encrypt with Velmora")
   set(_encrypt_name_zh "加密")
   set(_encrypt_types "application/octet-stream;inode/directory;")
+  set(_encrypt_action_types "all/all;")
+  set(_encrypt_thunar_types "")
   set(_decrypt_name "Decrypt with Velmora")
   set(_decrypt_name_zh "解密")
   set(_decrypt_types "application/x-velmora-jmw;inode/directory;")
+  set(_decrypt_action_types "${_decrypt_types}")
+  set(_decrypt_thunar_types "MimeType=${_decrypt_types}")
   foreach(_action encrypt decrypt)
     set(ACTION_ID "${_action}")
     set(ACTION_NAME "${_${_action}_name}")
     set(ACTION_NAME_ZH "${_${_action}_name_zh}")
     set(ACTION_TYPES "${_${_action}_types}")
+    set(ACTION_FILE_MANAGER_TYPES "${_${_action}_action_types}")
+    set(ACTION_THUNAR_TYPES "${_${_action}_thunar_types}")
     set(_file velmora-${_action})
     _velmora_install_configured(actions/kde-service-menu.desktop.in kio/${_file}.desktop
       share/kio/servicemenus)

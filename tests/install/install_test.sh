@@ -100,7 +100,8 @@ launch=/usr/libexec/velmora/velmora-launch
 if [ "$with_main" = 1 ]; then
   entry="$usr/share/applications/velmora.desktop"
   expect_line "$entry" "Exec=$launch %f"
-  expect_line "$entry" "MimeType=application/x-velmora-jmw;inode/directory;application/octet-stream;"
+  expect_line "$entry" \
+    "MimeType=application/x-velmora-jmw;inode/directory;application/octet-stream;"
   for action in encrypt decrypt; do
     for f in kio/servicemenus/velmora-$action.desktop Thunar/sendto/velmora-$action.desktop \
       file-manager/actions/velmora-$action.desktop nemo/actions/velmora-$action.nemo_action; do
@@ -140,8 +141,8 @@ fi
 # The ".jmw" type as a desktop finds it: xdg-mime the generic way (no desktop named), over this
 # installation's MIME and desktop databases alone, built as the package's triggers build them.
 # GIO, which GNOME and most file managers ask, must agree; it also reads the case rules that
-# xdg-mime's helper passes over. Files of random bytes, as encrypted files are; the first three
-# names differ in case only.
+# the mimetype program behind xdg-mime passes over. Files of random bytes, as encrypted files
+# are; the first three names differ in case only.
 if [ "$with_main" != 1 ]; then
   :
 elif ! have xdg-mime || ! have update-mime-database || ! have update-desktop-database; then
@@ -269,7 +270,8 @@ if [ "$with_main" = 1 ]; then
   report="$tmp/stand-in.log"
   cat >"$odd/bin/velmora" <<STANDIN
 #!/bin/sh
-{ echo "cwd \$(pwd)"; echo "help \$(readlink Help.lib)"; for a; do echo "arg \$a"; done; } >"$report"
+{ echo "cwd \$(pwd)"; echo "help \$(readlink Help.lib)"; for a; do echo "arg \$a"; done
+} >"$report"
 STANDIN
   launcher="$odd/libexec/velmora/velmora-launch"
   run_launcher() {  # with a session bus named, so the launcher starts none of its own
@@ -321,7 +323,8 @@ STANDIN
   rm "$tmp/xdg/velmora/Help.lib"
   echo "my own notes" >"$tmp/xdg/velmora/Help.lib"
   run_launcher env XDG_DATA_HOME="$tmp/xdg" "$launcher"
-  [ "$(cat "$tmp/xdg/velmora/Help.lib")" = "my own notes" ] || fail "launcher replaced a user's file"
+  [ "$(cat "$tmp/xdg/velmora/Help.lib")" = "my own notes" ] ||
+    fail "launcher replaced a user's file"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -7,7 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  libqt6svg6 dbus dbus-x11 fonts-wqy-microhei xvfb xauth x11-utils openbox xdotool desktop-file-utils
+  libqt6svg6 dbus dbus-x11 fonts-wqy-microhei xvfb xauth x11-utils openbox xdotool
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+  libglib2.0-bin man-db lintian
   clang-format clang-tidy nlohmann-json3-dev
   clang libclang-rt-14-dev
 )

@@ -41,7 +41,7 @@ struct JobInput {
     std::u16string password;      // Text2
     std::u16string confirmation;  // Text3
     bool confirmationShown = false;
-    std::array<double, 21> Timb{};  // samples 1..20; index 0 unused
+    TimingSamples Timb{};
 };
 
 enum class JobOutcome {

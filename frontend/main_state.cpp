@@ -81,6 +81,11 @@ void PressKeyFile(MainState& s) {
     s.Amw = s.Ba;
 }
 
+void RecordPasswordChange(TimingSamples& Timb, double now) {
+    for (std::size_t i = 1; i <= 5; ++i) Timb[11 - i] = Timb[10 - i];
+    Timb[5] = now;
+}
+
 void SwitchMode(MainState& s) {
     if (s.A == 1) {
         s.A = 0;

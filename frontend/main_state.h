@@ -2,6 +2,7 @@
 
 // The main window's state as plain data, and the rules of its buttons and layout.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -75,6 +76,16 @@ void PressUsePasswordFile(MainState& s);
 void PressUseLockFile(MainState& s);
 // "密码文件"/"锁文件": the key file is the file last clicked in the file list.
 void PressKeyFile(MainState& s);
+
+// ----- Timing samples -----------------------------------------------------------------------
+
+// Timer readings at moments the user chose, seed material for the noise sources: indices 1 to
+// 20 (0 unused); Timb(1) start-up, Timb(2) the source button, Timb(3) the target button,
+// Timb(5) to Timb(10) the last six changes of the password box, newest in Timb(5).
+using TimingSamples = std::array<double, 21>;
+// A change of the password box (by the user or by the program): the six samples move one place
+// towards Timb(10), the oldest drops out, and Timb(5) takes `now`.
+void RecordPasswordChange(TimingSamples& Timb, double now);
 
 // ----- Lists --------------------------------------------------------------------------------
 

@@ -365,9 +365,7 @@ void Form1::File1_Click() {
 }
 
 void Form1::Text2_Change() {
-    for (int i = 1; i <= 5; ++i)
-        Timb[static_cast<std::size_t>(11 - i)] = Timb[static_cast<std::size_t>(10 - i)];
-    Timb[5] = common::Timer();
+    RecordPasswordChange(Timb, common::Timer());
 }
 
 void Form1::SelectStartPath(const std::string& path) {

@@ -82,7 +82,7 @@ class Form1 : public common::FormWindow, public MainState, private JobWindow {
     void ApplyLayout();
     void RunCommand(Direction direction);
 
-    std::array<double, 21> Timb{};   // timer samples 1..20; index 0 unused
+    TimingSamples Timb{};
     std::vector<std::uint8_t> Amwb;  // the key file's bytes
 
     std::unique_ptr<engine::ProgressObject> progress_;  // what `Aclss` points at

@@ -15,9 +15,6 @@ namespace velmora::help {
 namespace {
 
 constexpr char kHelpFileName[] = "Help.lib";
-// The shipped text is some 20 kB; a file of many megabytes is not a help file, and showing it
-// would only stall the window.
-constexpr std::int64_t kHelpFileLimit = 16 * 1024 * 1024;
 constexpr int kTwipsPerPixel = 15;
 
 }  // namespace

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <cstdint>
 
 #include "common/qt/window_helpers.h"
 #include "help/help_codec.h"
 
 namespace velmora::help {
+
+// The largest help file the window reads. The shipped text is some 20 kB; a file of many
+// megabytes is not a help file, and showing it would only stall the window.
+constexpr std::int64_t kHelpFileLimit = 16 * 1024 * 1024;
 
 // The help window: one scrolling text box filled from "Help.lib" in the current directory each
 // time help is asked for.

@@ -182,6 +182,20 @@ TEST_F(MainJobTest, FileRoundTripsWithPasswordAndWithKeyFile) {
     EXPECT_TRUE(window_.notices.empty());
 }
 
+// The elapsed seconds in Text4: a single-precision number with up to seven significant digits.
+TEST(ElapsedText, SevenSignificantDigitsOfASingle) {
+    const std::vector<std::pair<float, std::string>> cases = {
+        {0.0f, "0"},
+        {2.5f, "2.5"},
+        {0.1f, "0.1"},
+        {0.00012345f, "0.00012345"},
+        {86399.99f, "86399.99"},
+        {1234567.0f, "1234567"},
+        {12345678.0f, "1.234568e+07"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(ElapsedText(seconds), text) << seconds;
+}
+
 // Every job counts its bytes from 0: the second job's percentages are the first one's again.
 TEST_F(MainJobTest, EachJobCountsItsProgressFromZero) {
     Make("two-blocks", 7000000);

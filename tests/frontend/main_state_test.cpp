@@ -115,6 +115,25 @@ TEST(KeySource, KeyFileButtonTakesTheClickedFileEvenWhenNoneWasClicked) {
     EXPECT_EQ(s.Amw, "/data/key.bin");
 }
 
+// Six changes of the password box leave six different samples in Timb(5..10), newest first; a
+// seventh pushes the oldest out. The other samples are never touched.
+TEST(TimingSamples, PasswordChangesShiftTheLastSix) {
+    TimingSamples Timb{};
+    Timb[1] = 1.5;
+    Timb[4] = 4.5;
+    Timb[11] = 11.5;
+    for (double now : {100.0, 101.0, 102.0, 103.0, 104.0, 105.0}) RecordPasswordChange(Timb, now);
+    EXPECT_EQ(std::vector<double>(Timb.begin() + 5, Timb.begin() + 11),
+              (std::vector<double>{105.0, 104.0, 103.0, 102.0, 101.0, 100.0}));
+    RecordPasswordChange(Timb, 106.0);
+    EXPECT_EQ(std::vector<double>(Timb.begin() + 5, Timb.begin() + 11),
+              (std::vector<double>{106.0, 105.0, 104.0, 103.0, 102.0, 101.0}));
+    EXPECT_EQ(Timb[1], 1.5);
+    EXPECT_EQ(Timb[4], 4.5);
+    EXPECT_EQ(Timb[11], 11.5);
+    EXPECT_EQ(Timb[0], 0.0);
+}
+
 TEST(Lists, ModeSwitchAndChoices) {
     MainState s;
     s.B = "/data/";

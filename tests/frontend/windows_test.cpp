@@ -363,6 +363,29 @@ TEST_F(WindowsTest, DialogListsFeedOnlyFmbe) {
     EXPECT_EQ(dialog->Text2->text().toStdString(), Path("out/"));
 }
 
+// A drive that cannot be read (here a volume that has gone) changes nothing but what the
+// handler records of the drive text: the folder lists keep their folders, the main window's
+// Text1 and the dialog's Fmbe hold the drive text as the list gave it.
+TEST_F(WindowsTest, AFailedDriveChangeKeepsTheDriveTextAndTheFolders) {
+    Load();
+    main_->Label6_Click();
+    Form2* dialog = Form2Form().Get();
+    const QString gone = QStringLiteral("/velmora-no-such-volume");
+    for (common::DriveListBox* drives : {main_->Drive1, dialog->Drive1}) {
+        drives->addItem(gone);
+        drives->setCurrentText(gone);
+    }
+    const QString mainFolder = main_->Dir1->Path();
+    const QString dialogFolder = dialog->Dir1->Path();
+    main_->Drive1_Change();
+    dialog->Drive1_Change();
+    EXPECT_EQ(main_->Text1->text(), gone);
+    EXPECT_EQ(main_->B, gone.toStdString());
+    EXPECT_EQ(main_->Dir1->Path(), mainFolder);
+    EXPECT_EQ(dialog->Fmbe, gone.toStdString());
+    EXPECT_EQ(dialog->Dir1->Path(), dialogFolder);
+}
+
 // A job that shows the progress window unloads the hidden dialog, which applies the settings
 // and so ends key-file mode; the job keeps the key it prepared before.
 TEST_F(WindowsTest, ProgressJobUnloadsTheDialogAndKeepsItsKey) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/binary_file.h"
 #include "common/utf16le.h"
 #include "data/app_icon.h"
 #include "help/help_codec.h"
@@ -101,6 +102,20 @@ TEST_F(HelpWindowTest, AnUnreadableFileGivesOneLineNamingIt) {
 }
 
 // The menu launcher links the installed, read-only help file into the working folder.
+// A help file of exactly the limit is read; one byte more gives the too-large line, which is
+// not the line of a file that cannot be read.
+TEST_F(HelpWindowTest, AFileOfTheLimitIsReadAndOneByteMoreIsTooLarge) {
+    WriteBytes({});
+    fs::resize_file(dir_ / "Help.lib", static_cast<std::uintmax_t>(kHelpFileLimit));
+    const common::WholeFile exact = common::ReadWholeFile("Help.lib", kHelpFileLimit);
+    EXPECT_EQ(exact.status, common::WholeFile::Status::kRead);
+    EXPECT_EQ(exact.bytes.size(), static_cast<std::size_t>(kHelpFileLimit));
+    fs::resize_file(dir_ / "Help.lib", static_cast<std::uintmax_t>(kHelpFileLimit) + 1);
+    ShowHelp();
+    EXPECT_EQ(Window()->Text1->toPlainText(), help::HelpFileTooLarge(HelpPath()));
+    EXPECT_NE(help::HelpFileTooLarge(HelpPath()), help::UnreadableHelpFile(HelpPath()));
+}
+
 TEST_F(HelpWindowTest, ALinkToAReadOnlyFileIsReadAndLeftAlone) {
     const QString text = QStringLiteral("installed");
     WriteHelp(text);

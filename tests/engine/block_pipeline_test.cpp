@@ -20,8 +20,10 @@ struct Source {
     std::int64_t size = 100000;
     std::int64_t failFrom = -1;  // a read reaching this offset fails
     int reads = 0;
+    std::int64_t bytesRead = 0;
     void Read(std::int64_t offset, std::int64_t count, Bytes& buffer) {
         ++reads;
+        bytesRead += count;
         if (failFrom >= 0 && offset + count > failFrom) throw std::runtime_error("bad sector");
         buffer.resize(static_cast<std::size_t>(count));
         for (std::int64_t i = 0; i < count; ++i)
@@ -71,6 +73,20 @@ TEST(BlockPipeline, ReadsFromTheReadAheadOrAtOnceWhenTheGuessMissed) {
         io.Drain();
         EXPECT_EQ(source.reads, s.readsAfter);
     }
+}
+
+// A block that fills the read-ahead to its last byte is served from it: every byte of the
+// source is read once, at that exact size as at any smaller one.
+TEST(BlockPipeline, ABlockThatExactlyFillsTheReadAheadIsReadOnce) {
+    Source source;
+    Bytes sink;
+    BlockPipeline io = Over(source, sink);
+    io.Read(0, 1000, 1000, 3000);
+    const auto bytes = io.Read(1000, 2000, 3000, 3000);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), Expected(1000, 2000));
+    io.Drain();
+    EXPECT_EQ(source.reads, 2);
+    EXPECT_EQ(source.bytesRead, 3000);
 }
 
 TEST(BlockPipeline, WritesArriveInOrderAndBuffersComeBack) {

@@ -91,14 +91,19 @@ bool IsValidUtf8(const std::string& utf8) {
     return true;
 }
 
-std::u16string Utf8ToUtf16(const std::string& utf8) {
+namespace {
+
+// Decodes UTF-8; every byte that is not part of a well-formed sequence becomes the unit
+// `Unit(byte)` gives.
+template <class BadByte>
+std::u16string Decode(const std::string& utf8, BadByte unit) {
     std::u16string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         std::uint32_t cp = 0;
         const std::size_t length = DecodeAt(utf8, i, cp);
         if (length == 0) {
-            out.push_back(u'\uFFFD');
+            out.push_back(unit(static_cast<unsigned char>(utf8[i])));
             ++i;
             continue;
         }
@@ -108,22 +113,15 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
     return out;
 }
 
+}  // namespace
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    return Decode(utf8, [](unsigned char) { return u'\uFFFD'; });
+}
+
 std::u16string BytesToPathText(const std::string& bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        std::uint32_t cp = 0;
-        const std::size_t length = DecodeAt(bytes, i, cp);
-        if (length == 0) {
-            // DecodeAt takes every byte below 0x80, so an odd byte is 0x80 to 0xFF.
-            out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i])));
-            ++i;
-            continue;
-        }
-        i += length;
-        AppendUtf16(out, cp);
-    }
-    return out;
+    // DecodeAt takes every byte below 0x80, so an odd byte is 0x80 to 0xFF.
+    return Decode(bytes, [](unsigned char byte) { return static_cast<char16_t>(0xDC00 + byte); });
 }
 
 std::string PathTextToBytes(const std::u16string& text) {

@@ -68,10 +68,13 @@ TEST(PathText, FileSystemBytesComeBackWhateverTheirEncoding) {
         {"plain Chinese", "/数据/报告.txt", u"/数据/报告.txt"},
         {"Latin-1 name", "/caf\xe9.txt", u"/caf\xdce9.txt"},
         {"GBK name", "/\xc4\xe3\xba\xc3", u"/\xdcc4\xdce3\xdcba\xdcc3"},
-        {"lone continuation byte", "a\x80" "b", u"a\xdc80" u"b"},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         u"a\xdc80"
+         u"b"},
         {"encoded surrogate", "\xed\xa0\x80", u"\xdced\xdca0\xdc80"},
-        {"four-byte character, then an odd byte", "\xf0\x9f\x94\x91\x80",
-         u"\U0001F511\xdc80"},
+        {"four-byte character, then an odd byte", "\xf0\x9f\x94\x91\x80", u"\U0001F511\xdc80"},
         {"control characters stay", "a\nb\x1b", u"a\nb\x1b"},
     };
     for (const Case& c : cases) {
@@ -81,7 +84,10 @@ TEST(PathText, FileSystemBytesComeBackWhateverTheirEncoding) {
     }
     // Typed text is plain UTF-16; a surrogate outside the escapes cannot be a name's byte.
     EXPECT_EQ(PathTextToBytes(u"\xd83d"), "\xed\xa0\xbd");
-    EXPECT_EQ(Utf16ToUtf8(u"\xd83d" u"A"), "\xed\xa0\xbd" "A");
+    EXPECT_EQ(Utf16ToUtf8(u"\xd83d"
+                          u"A"),
+              "\xed\xa0\xbd"
+              "A");
 }
 
 }  // namespace

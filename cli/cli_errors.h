@@ -20,18 +20,18 @@ class UsageError : public std::runtime_error {
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A signal stopped the job. `fileRemoved` tells whether a file was in hand, whose unfinished
-// target was then removed.
+// A signal stopped the job. `filesRemoved` counts the files that were in hand, whose unfinished
+// targets were then removed.
 class Cancelled : public std::runtime_error {
   public:
-    Cancelled(int signal, bool fileRemoved)
-        : std::runtime_error("Interrupted."), signal_(signal), fileRemoved_(fileRemoved) {}
+    Cancelled(int signal, int filesRemoved)
+        : std::runtime_error("Interrupted."), signal_(signal), filesRemoved_(filesRemoved) {}
     int Signal() const { return signal_; }
-    bool FileRemoved() const { return fileRemoved_; }
+    int FilesRemoved() const { return filesRemoved_; }
 
   private:
     int signal_;
-    bool fileRemoved_;
+    int filesRemoved_;
 };
 
 }  // namespace velmora::cli

@@ -92,7 +92,7 @@ StopAtOnce::StopAtOnce() {
     stopAtOnce = 1;
     if (received != 0) {
         stopAtOnce = 0;
-        throw Cancelled(received.load(), false);
+        throw Cancelled(received.load(), 0);
     }
 }
 

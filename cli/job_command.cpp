@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/file_job.h"
 #include "cli/interrupt.h"
+#include "cli/output.h"
 #include "cli/state_folder.h"
 #include "common/error.h"
 
@@ -25,6 +26,15 @@ int UsableCores() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+std::string StopMessage(int signal, int filesRemoved) {
+    std::string message = std::string("Stopped by ") + SignalName(signal) + ".";
+    if (filesRemoved == 1) message += " The unfinished file was removed.";
+    if (filesRemoved > 1) {
+        message += " The " + std::to_string(filesRemoved) + " unfinished files were removed.";
+    }
+    return message;
 }
 
 }  // namespace
@@ -59,23 +69,32 @@ int RunJobCommand(const JobOptions& options, Direction direction) {
     JobEnvironment env;
     env.drawProgress = !options.quiet && isatty(fileno(stderr)) != 0;
     env.report = options.quiet ? nullptr : stdout;
+    int status = kExitOk;
     try {
         env.stateFolder =
             direction == Direction::kEncrypt ? StateFolder() : std::filesystem::path();
-        RunFileJob(options, direction, env);
-        return kExitOk;
+        const JobReport report = RunFileJob(options, direction, env);
+        // A source that grew is in its target only as long as it was: the job did not do all
+        // it was asked, and a script must be able to tell.
+        if (!report.grown.empty()) status = kExitFailure;
     } catch (const Cancelled& e) {
         const int signal = e.Signal() != 0 ? e.Signal() : SIGINT;
-        std::fprintf(stderr, "\nvelmora-cli: Stopped by %s.%s\n", SignalName(signal),
-                     e.FileRemoved() ? " The unfinished file was removed." : "");
+        std::fputc('\n', stderr);
+        Say(stderr, StopMessage(signal, e.FilesRemoved()));
         return 128 + signal;
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "velmora-cli: %s\n", e.what());
+        Say(stderr, e.what());
         return kExitUsage;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velmora-cli: %s\n", e.what());
+        Say(stderr, e.what());
         return kExitFailure;
     }
+    // Report lines that could not be written are lost to whoever reads them.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        Say(stderr, "Report lines could not be written to standard output.");
+        return kExitFailure;
+    }
+    return status;
 }
 
 }  // namespace velmora::cli

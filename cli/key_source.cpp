@@ -1,6 +1,7 @@
 #include "cli/key_source.h"
 
 #include "cli/interrupt.h"
+#include "cli/output.h"
 #include "cli/password_prompt.h"
 #include "common/error.h"
 #include "common/utf16le.h"
@@ -19,7 +20,7 @@ void PrepareKey(engine::Jmi& jmi, const JobOptions& options, Direction direction
         const std::vector<std::uint8_t> bytes =
             frontend::ReadKeyMaterial(*keyFile, frontend::Pipes::kWait);
         if (bytes.empty()) {
-            throw common::Error("The key file " + *keyFile +
+            throw common::Error("The key file " + Shown(*keyFile) +
                                 " is empty: it provides no key material.");
         }
         jmi.SetKeyFromBytes(bytes, dir);

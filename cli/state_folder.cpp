@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "cli/output.h"
 #include "common/error.h"
 
 namespace velmora::cli {
@@ -21,8 +22,8 @@ std::filesystem::path StateFolder() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        throw common::Error("Cannot create the state folder " + folder.string() + ": " +
-                            ec.message() + ".");
+        throw common::Error("Cannot create the state folder " + Shown(folder) + ": " +
+                            common::SystemReason(ec.value()) + ".");
     }
     return folder;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/printable.h"
+
 namespace velmora::common {
 
 namespace {
@@ -70,15 +72,23 @@ std::string Because(Problem problem) {
     return "it cannot be used";
 }
 
+std::string Sentence(Action action, Problem problem, const std::string& path, int systemCode) {
+    if (path.empty()) return "No file has been chosen.";
+    std::string text = "Cannot ";
+    text += Verb(action);
+    text += ' ';
+    text += Printable(path);
+    text += ": ";
+    text +=
+        systemCode != 0 && problem != Problem::kLink ? SystemReason(systemCode) : Because(problem);
+    text += '.';
+    return text;
+}
+
 }  // namespace
 
 FileError::FileError(Action action, Problem problem, std::string path, int systemCode)
-    : Error(path.empty()
-                ? std::string("No file has been chosen.")
-                : "Cannot " + std::string(Verb(action)) + " " + path + ": " +
-                      (systemCode != 0 && problem != Problem::kLink ? SystemReason(systemCode)
-                                                                    : Because(problem)) +
-                      "."),
+    : Error(Sentence(action, problem, path, systemCode)),
       action_(action),
       problem_(problem),
       path_(std::move(path)),

@@ -18,7 +18,8 @@ class Error : public std::runtime_error {
 // A failed file operation, thrown where it fails (the engine, the binary-file helpers, the
 // file-system object) with what was being done, the path and the system's error number. Each
 // front end words it from that data in its own language; `what()` is the English sentence the
-// command line prints ("Cannot create /out/a.jmw: the name is too long.").
+// command line prints ("Cannot create /out/a.jmw: the name is too long."), with the path
+// made printable.
 class FileError : public Error {
   public:
     enum class Action {

@@ -23,6 +23,11 @@ bool Fso::folderexists(const std::string& path) const {
     return fs::is_directory(fs::path(path), ec);
 }
 
+bool Fso::Exists(const std::string& path) const {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 namespace {
 
 std::vector<std::string> Entries(const std::string& folder, bool want_folders) {

@@ -13,6 +13,9 @@ class Fso {
     // True for an existing regular file (or a link to one); false for a folder.
     bool fileexists(const std::string& path) const;
     bool folderexists(const std::string& path) const;
+    // True when anything has the name `path`: a file, a folder, a pipe, a link (also one that
+    // leads nowhere). A new name must not be any of them.
+    bool Exists(const std::string& path) const;
 
     // Names (not paths) of the subfolders / files directly in `folder`, sorted by name so that
     // every walk and every list sees the same order. An unreadable folder throws Error.

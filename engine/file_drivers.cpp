@@ -34,7 +34,7 @@ TargetChoice ExactTarget(const std::filesystem::path& target) {
         throw common::FileError::FromSystem(common::FileError::Action::kCreate, target.string(),
                                             error);
     }
-    return {[target](const std::set<std::string>&) { return target; }, OnCancel::kKeepPartial};
+    return {[target](const std::set<std::string>&) { return target; }, OnCancel::kKeepPartial, {}};
 }
 
 }  // namespace
@@ -54,7 +54,12 @@ std::filesystem::path Jmi::BeginFile(const std::filesystem::path& source,
         job.Aclss->Cwjm(i, j);
     }
     ProgressTotal = job.Afl == 0 ? 1.0 : static_cast<double>(job.Afl);
+    GrownSourceLength = -1;
     return shown;
+}
+
+void Jmi::NoteGrowth(const InputFile& in) {
+    if (in.CurrentSize() > in.Size()) GrownSourceLength = in.Size();
 }
 
 void Jmi::EncryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
@@ -155,13 +160,14 @@ std::filesystem::path Jmi::EncryptFile(const std::filesystem::path& source,
     ChaosStep(static_cast<double>(Stream.StreamState));
 
     InputFile in(source);
-    TargetFile out(shown, in.Mode());  // removed again unless it is published
+    TargetFile out(shown, in.Mode(), target.Removed);  // removed again unless it is published
     const bool finished = EncryptBlocks(
         in.Size(),
         [&in](std::int64_t offset, std::int64_t count, std::vector<std::uint8_t>& buffer) {
             in.ReadExactly(offset, count, buffer);
         },
         [&out](std::span<const std::uint8_t> bytes) { out.Write(bytes); }, job);
+    NoteGrowth(in);
     return Finish(out, target, !finished);
 }
 
@@ -171,13 +177,14 @@ std::filesystem::path Jmi::DecryptFile(const std::filesystem::path& source,
     ResetEngine();
 
     InputFile in(source);
-    TargetFile out(shown, in.Mode());  // removed again unless it is published
+    TargetFile out(shown, in.Mode(), target.Removed);  // removed again unless it is published
     const bool finished = DecryptChunks(
         in.Size(),
         [&in](std::int64_t offset, std::int64_t count, std::vector<std::uint8_t>& buffer) {
             in.ReadExactly(offset, count, buffer);
         },
         [&out](std::span<const std::uint8_t> bytes) { out.Write(bytes); }, job);
+    NoteGrowth(in);
     return Finish(out, target, !finished);
 }
 

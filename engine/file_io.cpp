@@ -58,6 +58,12 @@ InputFile::~InputFile() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
+std::int64_t InputFile::CurrentSize() const {
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
 void InputFile::ReadExactly(std::int64_t offset, std::int64_t count,
                             std::vector<std::uint8_t>& buffer) {
     buffer.resize(static_cast<std::size_t>(count));

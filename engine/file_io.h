@@ -16,6 +16,9 @@ class InputFile {
     InputFile& operator=(const InputFile&) = delete;
 
     std::int64_t Size() const { return size_; }
+    // The length the file has now, which a writer may have changed since it was opened; -1
+    // when it cannot be read.
+    std::int64_t CurrentSize() const;
     // The permission bits (rwx for user, group and others) the source's target takes over.
     unsigned Mode() const { return mode_; }
     // Reads `count` bytes at the 0-based `offset` into `buffer` (resized to `count`). A file

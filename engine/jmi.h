@@ -15,6 +15,8 @@
 
 namespace velmora::engine {
 
+class InputFile;
+
 // The cipher engine: key schedule, key stream, noise sources, segment codec and the whole-file
 // drivers. One instance holds all the engine's state; the window program keeps exactly one for
 // its whole run, tests and the command-line front end make their own.
@@ -159,6 +161,10 @@ class Jmi {
 
     double ProgressTotal = 1.0;
     std::int32_t ProgressVisible = 0;
+    // After a file: -1, or the length it had when it was opened if it grew while it was read.
+    // A file is coded as long as it was at the start, so the bytes added later are not in the
+    // target; a caller that can tell the user does.
+    std::int64_t GrownSourceLength = -1;
 
   private:
     template <class Noise>
@@ -175,6 +181,7 @@ class Jmi {
     std::filesystem::path BeginFile(const std::filesystem::path& source, const TargetChoice& target,
                                     JobContext& job);
     void ReportProgress(double done, JobContext& job);
+    void NoteGrowth(const InputFile& in);
 
     double chaosFirstSine_ = 0;  // between `ChaosFirstSine` and `ChaosFinish`
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 
+#include "common/durable.h"
 #include "common/error.h"
 
 namespace velmora::engine {
@@ -41,7 +42,9 @@ int LinkWithoutReplace(const std::filesystem::path& temporary, const std::filesy
 
 }  // namespace
 
-TargetFile::TargetFile(const std::filesystem::path& shown, unsigned mode) : shown_(shown) {
+TargetFile::TargetFile(const std::filesystem::path& shown, unsigned mode,
+                       std::function<void()> removed)
+    : shown_(shown), removed_(std::move(removed)) {
     const std::filesystem::path folder = shown.parent_path();
     const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : folder;
     for (int attempt = 0; fd_ < 0; ++attempt) {
@@ -59,7 +62,9 @@ TargetFile::TargetFile(const std::filesystem::path& shown, unsigned mode) : show
 
 TargetFile::~TargetFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!linked_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!linked_ && !temporary_.empty() && ::unlink(temporary_.c_str()) == 0 && removed_) {
+        removed_();
+    }
 }
 
 void TargetFile::Write(std::span<const std::uint8_t> bytes) {
@@ -81,6 +86,9 @@ void TargetFile::Close() {
 }
 
 std::filesystem::path TargetFile::Publish(const TargetNamer& namer) {
+    // The bytes reach the disk before the name does: a power loss may then cost the name, but
+    // never leaves it over bytes that were not written.
+    common::SyncData(fd_, shown_.string());
     Close();
     std::set<std::string> taken;
     for (;;) {

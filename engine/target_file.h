@@ -24,20 +24,25 @@ using TargetNamer = std::function<std::filesystem::path(const std::set<std::stri
 struct TargetChoice {
     TargetNamer Namer;
     OnCancel Cancel = OnCancel::kRemovePartial;
+    // Told when an unfinished target was removed (a cancel, or an error once it was created),
+    // so a caller can say how many; may be empty.
+    std::function<void()> Removed;
 };
 
 // The target of a file operation while it is written. It lives under a hidden temporary name
 // in the target's folder, so no stop of the program (a signal, a full disk, a power loss)
-// leaves a file under the final name that looks finished and is not. `Publish` links it under
-// its final name without ever replacing an existing file; until then the destructor removes
-// it again.
+// leaves a file under the final name that looks finished and is not: `Publish` syncs its bytes
+// to the disk, then links it under its final name without ever replacing an existing file;
+// until then the destructor removes it again. The final name itself is durable once the
+// caller syncs the folder (common::WrittenFolders), before it reports the job done.
 class TargetFile {
   public:
     static constexpr const char* kTemporaryPrefix = ".velmora-unfinished-";
 
     // Creates the temporary file in the folder of `shown` (the name the target is expected to
     // get, used in messages) with the permission bits `mode`, which the umask narrows further.
-    TargetFile(const std::filesystem::path& shown, unsigned mode);
+    TargetFile(const std::filesystem::path& shown, unsigned mode,
+               std::function<void()> removed = {});
     ~TargetFile();
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
@@ -54,6 +59,7 @@ class TargetFile {
 
     std::filesystem::path shown_;
     std::filesystem::path temporary_;
+    std::function<void()> removed_;
     int fd_ = -1;
     bool linked_ = false;
 };

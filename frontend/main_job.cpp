@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/binary_file.h"
+#include "common/durable.h"
 #include "common/timer.h"
 #include "frontend/core/folder_walk.h"
 #include "frontend/core/key_file.h"
@@ -48,7 +49,6 @@ void RunFolder(Direction direction, MainState& s, const JobInput& input, JobServ
                                 CodeFile(jmi, fileDirection, file.source, file.target, s);
                             });
     walk.SetFolderDirection(direction);
-    walk.FollowFolderLinks(true);
     try {
         walk.RunFolderJob(s.Yw, s.Amb);
     } catch (const common::FileError& e) {
@@ -70,6 +70,14 @@ void RunOneFile(Direction direction, MainState& s, const JobInput& input, JobSer
     const std::string target = FSmdcl::TargetName(direction, services.fso, s.Amb, s.Ywb, {});
     window.ShowTarget(target);
     CodeFile(services.jmi, direction, s.Yw, target, s);
+    // The new name is made durable before the job says it is done.
+    common::WrittenFolders written;
+    written.Add(target);
+    try {
+        written.SyncAll();
+    } catch (const common::FileError& e) {
+        throw JobError(texts::FileFailure(e, s.Yw));
+    }
 }
 
 // Brings the window back after a failure; a progress server that fails here too changes

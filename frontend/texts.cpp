@@ -77,8 +77,9 @@ std::string FileFailure(const common::FileError& error, const std::string& sourc
         case Action::kCreate:
             return TargetUncreatable(path, reason);
         case Action::kWrite:
-        case Action::kSync:
             return TargetUnwritable(path, reason);
+        case Action::kSync:
+            return NotSaved(path, reason);
         case Action::kList:
             return FolderUnlistable(path, reason);
         case Action::kCreateFolder:
@@ -119,6 +120,10 @@ std::string TargetUncreatable(const std::string& path, const std::string& reason
 
 std::string TargetUnwritable(const std::string& path, const std::string& reason) {
     return "无法写入目标文件 " + path + ":" + reason + "。未完成的目标文件已删除。";
+}
+
+std::string NotSaved(const std::string& path, const std::string& reason) {
+    return "无法把 " + path + " 保存到磁盘:" + reason + "。断电后它可能不完整。";
 }
 
 std::string SourceFolderMissing(const std::string& path) {

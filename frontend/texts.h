@@ -55,6 +55,8 @@ std::string SourceFolderMissing(const std::string& path);
 std::string TargetFolderMissing(const std::string& path);
 std::string TargetUncreatable(const std::string& path, const std::string& reason);
 std::string TargetUnwritable(const std::string& path, const std::string& reason);
+// A new file or folder whose bytes or names could not be synced to the disk.
+std::string NotSaved(const std::string& path, const std::string& reason);
 std::string FolderUnlistable(const std::string& path, const std::string& reason);
 std::string FolderUncreatable(const std::string& path, const std::string& reason);
 std::string KeyFileEmpty(const std::string& path);

@@ -1,20 +1,20 @@
 #include "frontend/core/folder_walk.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 #include "common/binary_file.h"
 #include "common/error.h"
 #include "common/paths.h"
+#include "engine/target_file.h"
 #include "frontend/core/target_names.h"
 
 namespace velmora::frontend::FSmdcl {
 
 namespace {
 
-namespace fs = std::filesystem;
 using common::WithSlash;
 
 // The folder list starts with room for 2001 entries and grows by 1000, so a large tree is
@@ -22,26 +22,10 @@ using common::WithSlash;
 constexpr std::int32_t kFirstFolderCap = 2000;
 constexpr std::int32_t kFolderCapStep = 1000;
 
-// A linked folder that resolves to a folder on its own way down from the root would be walked
-// again inside itself until the system refuses the path, copying the tree dozens of times.
-// Links elsewhere are followed like any folder.
-bool LeadsBackUp(const std::string& root, const std::string& parent, const std::string& child) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::path(child), ec)) return false;
-    const fs::path target = fs::canonical(fs::path(child), ec);
-    if (ec) return false;
-    const std::string t = WithSlash(target.string());
-    // `parent` and `root` both end in "/"; every folder between them is checked.
-    for (std::string folder = parent; folder.size() >= root.size();) {
-        const fs::path real = fs::canonical(fs::path(folder), ec);
-        if (ec) return false;
-        if (WithSlash(real.string()).compare(0, t.size(), t) == 0) return true;
-        folder.pop_back();
-        const std::size_t slash = folder.rfind('/');
-        if (slash == std::string::npos) break;
-        folder.resize(slash + 1);
-    }
-    return false;
+// The temporary files of targets being written, by this run or by another one on the same tree:
+// never a source, or a second run would code a first run's half-written file.
+bool IsUnfinishedTarget(const std::string& name) {
+    return name.rfind(engine::TargetFile::kTemporaryPrefix, 0) == 0;
 }
 
 }  // namespace
@@ -87,20 +71,38 @@ bool FolderWalk::RunFolderJob(const std::string& srcRoot, const std::string& dst
     if (!fso_.folderexists(dst))
         throw common::Error("The target folder " + dst + " does not exist.");
 
+    newFolders_.clear();
+    written_ = {};
+    // A target inside the source is the job's own output: never walked as a source.
+    struct stat st {};
+    targetRoot_ = ::stat(dst.c_str(), &st) == 0 ? std::optional<FolderId>({st.st_dev, st.st_ino})
+                                                : std::nullopt;
     const std::size_t n = src.size();
     const std::int32_t count = ListFolders(src);
     // An unlistable subfolder is left out quietly; an unlistable source is a failed job.
     if (IsSkipped(src)) throw common::Error(skipped_.front().message);
 
-    for (std::int32_t i = 0; i <= count; ++i) {
-        const std::string folder = FolderList[static_cast<std::size_t>(i)];
-        const std::string target = i == 0 ? dst : dst + folder.substr(n);
-        // The list puts every folder after its parent, so one level is created at a time.
-        const bool newTarget = i > 0 && MakeTargetFolder(target);
-        if (!ProcessFolderFiles(folder, target, newTarget)) return false;
-        if (!GoOn()) return false;
+    bool completed = true;
+    try {
+        for (std::int32_t i = 0; i <= count && completed; ++i) {
+            const std::string folder = FolderList[static_cast<std::size_t>(i)];
+            const std::string target = i == 0 ? dst : dst + folder.substr(n);
+            // The list puts every folder after its parent, so one level is created at a time.
+            const bool newTarget = i > 0 && MakeTargetFolder(folder, target);
+            completed = ProcessFolderFiles(folder, target, newTarget) && GoOn();
+        }
+    } catch (...) {
+        // A failed job leaves none of the folders it made and left empty.
+        if (makeFolders_) {
+            RemoveEmptyFolders(newFolders_);
+            GiveFinalModes(newFolders_);
+        }
+        throw;
     }
-    return true;
+    if (!makeFolders_) return completed;
+    GiveFinalModes(newFolders_);
+    if (completed) written_.SyncAll();
+    return completed;
 }
 
 std::int32_t FolderWalk::ListFolders(const std::string& root) {
@@ -139,11 +141,11 @@ void FolderWalk::AddSubfolders(const std::string& folderName) {
     }
     for (const std::string& name : names) {
         const std::string path = folder + name + "/";
-        std::error_code ec;
-        if (!followLinks_ && fs::is_symlink(fs::path(folder + name), ec)) continue;
-        if (LeadsBackUp(FolderList[0], folder, folder + name)) {
-            skipped_.push_back(
-                {path, "Not entered: " + path + " is a link back to a folder above it."});
+        // Linked folders are not entered: a link could lead back up the tree or double it at
+        // every level. A link to a file is listed as that file.
+        struct stat st {};
+        if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (targetRoot_ && st.st_dev == targetRoot_->device && st.st_ino == targetRoot_->inode) {
             continue;
         }
         std::int32_t next = 0;
@@ -165,7 +167,7 @@ std::vector<FilePair> FolderWalk::PlanFolderFiles(const std::string& folder,
     std::vector<FilePair> plan;
     std::set<std::string> reserved;
     for (const std::string& name : fso_.Files(folder)) {
-        if (keep_ && !keep_(name)) continue;
+        if (IsUnfinishedTarget(name) || (keep_ && !keep_(name))) continue;
         std::string target = TargetName(FolderDecrypt, fso_, dstFolder, name, reserved, newTarget);
         reserved.insert(target);
         plan.push_back({folder + name, std::move(target)});
@@ -173,9 +175,12 @@ std::vector<FilePair> FolderWalk::PlanFolderFiles(const std::string& folder,
     return plan;
 }
 
-bool FolderWalk::MakeTargetFolder(const std::string& dstFolder) const {
+bool FolderWalk::MakeTargetFolder(const std::string& srcFolder, const std::string& dstFolder) {
     if (fso_.folderexists(dstFolder)) return false;
-    fso_.CreateFolder(dstFolder);
+    const NewFolder folder{dstFolder, FolderMode(srcFolder)};
+    if (makeFolders_) MakeNewFolder(folder);
+    newFolders_.push_back(folder);
+    written_.Add(dstFolder);
     return true;
 }
 
@@ -184,6 +189,7 @@ bool FolderWalk::ProcessFolderFiles(const std::string& folder, const std::string
     if (IsSkipped(folder)) return true;
     for (const FilePair& file : PlanFolderFiles(folder, dstFolder, newTarget)) {
         step_(file, FolderDecrypt);
+        written_.Add(file.target);
         if (!GoOn()) return false;
     }
     return true;

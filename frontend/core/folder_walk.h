@@ -1,14 +1,19 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/durable.h"
 #include "common/fso.h"
 #include "engine/jmi.h"
 #include "engine/job_context.h"
 #include "frontend/core/direction.h"
+#include "frontend/core/new_folders.h"
 
 // The folder-tree job: every file of a source tree is coded into a target tree that mirrors it.
 //
@@ -21,16 +26,19 @@
 //     walk.RunFolderJob(Yw, Amb);                 // throws common::Error; false on cancel
 //
 // Use from a planner that codes the files elsewhere (e.g. on several workers): pass a step that
-// records each pair instead of coding it. Folders are still created in walk order and every
-// target name is chosen before the step sees it, so the recorded plan needs nothing else.
+// records each pair instead of coding it, and let the planner make the folders once it has
+// checked every name. Every target name is chosen before the step sees it, so the recorded plan
+// and the folder list need nothing else.
 //
 //     std::vector<FSmdcl::FilePair> plan;
 //     FSmdcl::FolderWalk walk(fso, job, [&](const FSmdcl::FilePair& f, Direction) {
 //         plan.push_back(f);
 //     });
 //     walk.SetFolderDirection(Direction::kDecrypt);
+//     walk.MakeFolders(false);
 //     walk.RunFolderJob(src, dst);
 //     for (const auto& s : walk.SkippedFolders()) Warn(s.message);
+//     for (const auto& f : walk.NewFolders()) MakeNewFolder(f);   // then code, GiveFinalModes
 namespace velmora::frontend::FSmdcl {
 
 // The byte total a job over `path` is measured against: the size of all files below a folder,
@@ -47,8 +55,8 @@ struct FilePair {
     bool operator==(const FilePair&) const = default;
 };
 
-// A folder whose files and subfolders were left out of the walk: it could not be listed, or it
-// is a link back to a folder above it. `message` names the folder and the reason.
+// A folder whose files and subfolders were left out of the walk because it could not be listed.
+// `message` names the folder and the reason.
 struct SkippedFolder {
     std::string folder;
     std::string message;
@@ -68,21 +76,24 @@ class FolderWalk {
     // Every job sets the walk's direction first.
     void SetFolderDirection(Direction direction);
 
-    // Whether linked folders are entered. By default they are not: they are left out quietly
-    // and not recreated, so no link can make a walk repeat itself; links to files are files
-    // either way. A walk that follows them still leaves out the ones that lead back up.
-    void FollowFolderLinks(bool follow) { followLinks_ = follow; }
+    // Whether the walk makes the target folders as it goes (the default). A planner that makes
+    // them itself turns it off and takes NewFolders().
+    void MakeFolders(bool make) { makeFolders_ = make; }
     // Only files whose name `keep` accepts are planned and handed to the step; the others are
     // not seen at all, so they take no target name from the files that are. Empty keeps all.
     void KeepFiles(std::function<bool(const std::string& name)> keep) { keep_ = std::move(keep); }
 
     // Lists the tree, recreates its folders under `dstRoot` (which must exist) and hands every
-    // file to the step. Asks `job.Aclss->CFhz()` after each file and each folder (when a
-    // progress object is set) and stops at the first 0: returns false then, true when the
-    // whole tree was done. A subfolder that cannot be listed is recreated empty, its contents
-    // left out and reported in SkippedFolders(). A missing or unlistable source root, a target
-    // folder that cannot be made, or an error of the step throws common::Error; files finished
-    // before stay.
+    // file to the step. Linked folders are not entered and not recreated; links to files are
+    // files. Files under the temporary names of targets being written are never sources, and
+    // the target root is never walked as a source when it lies inside the tree. Asks
+    // `job.Aclss->CFhz()` after each file and each folder (when a progress object is set) and
+    // stops at the first 0: returns false then, true when the whole tree was done. New folders
+    // take their source folder's permission bits (see new_folders.h); when the whole tree was
+    // done, the folders that got new names are synced. A subfolder that cannot be listed is
+    // recreated empty, its contents left out and reported in SkippedFolders(). A missing or
+    // unlistable source root, a target folder that cannot be made, or an error of the step
+    // throws common::Error; files finished before stay, folders made and left empty go.
     bool RunFolderJob(const std::string& srcRoot, const std::string& dstRoot);
 
     // Builds `FolderList` for `root`, generation by generation (see AddSubfolders), and returns
@@ -99,8 +110,9 @@ class FolderWalk {
     // made (`newTarget`) no name can be taken yet, so none is looked up on the disk.
     std::vector<FilePair> PlanFolderFiles(const std::string& folder, const std::string& dstFolder,
                                           bool newTarget = false) const;
-    // Creates `dstFolder` when no folder of that path exists; true when it made it.
-    bool MakeTargetFolder(const std::string& dstFolder) const;
+    // Creates `dstFolder`, which mirrors `srcFolder`, when no folder of that path exists (only
+    // records it when the walk does not make folders); true when it is new.
+    bool MakeTargetFolder(const std::string& srcFolder, const std::string& dstFolder);
     // Plans the folder's files, then hands them to the step one by one, asking CFhz after each.
     // Returns false once CFhz said 0. Does nothing for a folder recorded as skipped.
     bool ProcessFolderFiles(const std::string& folder, const std::string& dstFolder,
@@ -108,6 +120,9 @@ class FolderWalk {
 
     // Folders left out of the last walk, in the order they were met.
     const std::vector<SkippedFolder>& SkippedFolders() const { return skipped_; }
+    // The target folders the last walk made (or, without MakeFolders, would make), parents
+    // before their subfolders.
+    const std::vector<NewFolder>& NewFolders() const { return newFolders_; }
 
     // The state of the last walk. Entry 0 of FolderList is the source root; every entry ends
     // in "/". FolderCap is the room reserved so far: 2000 at first, grown by 1000.
@@ -123,8 +138,16 @@ class FolderWalk {
     const common::Fso& fso_;
     engine::JobContext& job_;
     FileStep step_;
+    struct FolderId {
+        dev_t device;
+        ino_t inode;
+    };
+
     std::vector<SkippedFolder> skipped_;
-    bool followLinks_ = false;
+    std::vector<NewFolder> newFolders_;
+    common::WrittenFolders written_;
+    std::optional<FolderId> targetRoot_;
+    bool makeFolders_ = true;
     std::function<bool(const std::string&)> keep_;
 };
 

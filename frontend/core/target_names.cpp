@@ -10,8 +10,10 @@ namespace {
 std::string FirstFreeName(const common::Fso& fso, const std::string& folder,
                           const std::string& base, const std::string& suffix,
                           const std::set<std::string>& reserved, bool empty) {
+    // Anything in the name's place takes it: a folder, a pipe, a link that leads nowhere. A
+    // file's name alone would let the job pick a name it then cannot create.
     auto taken = [&](const std::string& path) {
-        return reserved.count(path) != 0 || (!empty && fso.fileexists(path));
+        return reserved.count(path) != 0 || (!empty && fso.Exists(path));
     };
     std::string candidate = folder + base + suffix;
     for (long long i = 1; taken(candidate); ++i) {

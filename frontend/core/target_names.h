@@ -12,8 +12,8 @@
 namespace velmora::frontend::FSmdcl {
 
 // Path of a new encrypted file for `name` in `folder` (which ends in "/"): the name with
-// ".jmw" appended; while that file exists, a number goes in front of the name
-// (report.doc.jmw, 1report.doc.jmw, 2report.doc.jmw, ...).
+// ".jmw" appended; while anything has that name (a file, a folder, a link, a pipe), a number goes
+// in front of the name (report.doc.jmw, 1report.doc.jmw, 2report.doc.jmw, ...).
 std::string EncTargetName(const common::Fso& fso, const std::string& folder,
                           const std::string& name);
 

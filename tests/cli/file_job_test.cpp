@@ -59,7 +59,7 @@ class FileJobTest : public ::testing::Test {
         std::rewind(env_.passwordInput);
     }
     std::vector<fs::path> Run(JobOptions options, Direction direction) {
-        return RunFileJob(options, direction, env_);
+        return RunFileJob(options, direction, env_).written;
     }
     std::vector<std::string> FilesIn(const std::string& folder) const {
         std::vector<std::string> names;
@@ -265,7 +265,8 @@ TEST_F(FileJobTest, TwoRunsWritingTheSameNamesIntoOneFolderAllSucceed) {
                 options.outputFolder = P("out");
                 options.lockFile = P("key");
                 try {
-                    for (const fs::path& target : RunFileJob(options, Direction::kEncrypt, env_))
+                    for (const fs::path& target :
+                         RunFileJob(options, Direction::kEncrypt, env_).written)
                         std::fprintf(names, "%s\n", target.c_str());
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "run %d: %s\n", run, e.what());

@@ -152,7 +152,8 @@ TEST_F(SignalsTest, EveryCatchableTerminatingSignalRemovesTheUnfinishedFile) {
 
 TEST_F(SignalsTest, ASignalStopsEveryWorkerOfAFolderJob) {
     // Three workers inside big files of one tree, and small files finished before: the
-    // signal removes every unfinished file, keeps the finished ones, and sets the status.
+    // signal removes every unfinished file and the folder it left empty, keeps the finished
+    // ones, and sets the status.
     fs::create_directories(dir_ / "tree/sub");
     for (const char* name : {"a", "b", "c", "sub/d"}) {
         std::ofstream out(dir_ / "tree" / name, std::ios::binary);
@@ -171,8 +172,7 @@ TEST_F(SignalsTest, ASignalStopsEveryWorkerOfAFolderJob) {
         ASSERT_TRUE(WaitForData(child, dir_ / "out"));
         ::kill(child.pid, signal);
         EXPECT_EQ(Finish(child), 128 + signal);
-        EXPECT_EQ(FilesIn(dir_ / "out"), (std::vector<std::string>{"0small.jmw", "sub"}));
-        EXPECT_EQ(FilesIn(dir_ / "out/sub"), std::vector<std::string>{});
+        EXPECT_EQ(FilesIn(dir_ / "out"), std::vector<std::string>{"0small.jmw"});
     }
 }
 

@@ -75,7 +75,7 @@ class TreeJobTest : public ::testing::Test {
         options.passwordFile = P("key");
         options.jobs = jobs;
         options.onlyJmw = onlyJmw;
-        return RunFileJob(options, direction, env_);
+        return RunFileJob(options, direction, env_).written;
     }
     // No temporary file of an unfinished target anywhere below the test's folder.
     bool NoUnfinishedFiles() const {

@@ -269,7 +269,8 @@ TEST_F(FileDriversTest, TakenNamesMoveOnAndCancelsFollowTheCallersRule) {
                                         candidate = Path(std::to_string(i) + "t");
                                     return candidate;
                                 },
-                                engine::OnCancel::kRemovePartial};
+                                engine::OnCancel::kRemovePartial,
+                                {}};
     jmi_.SetKeyFromPassword(u"p", 0);
     EXPECT_EQ(jmi_.EncryptFile(Path("src"), choice, job_), Path("2t"));
     EXPECT_TRUE(std::filesystem::is_directory(Path("t")));

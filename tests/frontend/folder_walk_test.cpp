@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/durable.h"
 #include "common/error.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -145,44 +147,53 @@ TEST_F(FolderWalkTest, SourceAsTargetGivesEachFileOneTwinAndEncryptsNothingTwice
                                                    "a.jmw.jmw", "b", "b.jmw"}));
 }
 
-TEST_F(FolderWalkTest, ATargetInsideTheSourceIsWalkedAgainButFoldersItMakesAreNot) {
-    MakeAll({"R/f", "R/out/"});
+TEST_F(FolderWalkTest, ATargetInsideTheSourceIsNeverWalkedAsASource) {
+    // Walking it would code the job's own output again (out/out/f.jmw.jmw).
+    MakeAll({"R/f", "R/out/", "R/sub/g"});
     jmi_.SetKeyFromPassword(u"nest", 0);
     FolderWalk walk(fso_, jmi_, job_);
     walk.SetFolderDirection(Direction::kEncrypt);
     EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("R/out")));
-    EXPECT_EQ(Tree("R"), (std::vector<std::string>{"f", "out/", "out/f.jmw", "out/out/",
-                                                   "out/out/f.jmw.jmw"}));
+    EXPECT_EQ(Tree("R"), (std::vector<std::string>{"f", "out/", "out/f.jmw", "out/sub/",
+                                                   "out/sub/g.jmw", "sub/", "sub/g"}));
 }
 
-TEST_F(FolderWalkTest, LinksBackUpTheirOwnWayAreLeftOutAndReportedOthersAreWalked) {
-    MakeAll({"R/A/a", "R/P/", "R/Q/", "elsewhere/e"});
-    fs::create_directory_symlink(dir_ / "R", dir_ / "R/A/up");
+TEST_F(FolderWalkTest, LinkedFoldersAreNeitherEnteredNorRecreatedSoEachRealFolderIsCodedOnce) {
+    // Links that double the tree at every level (each folder linking to its sibling and to
+    // the root) and one to the root itself: followed, three levels gave eight copies.
+    MakeAll({"R/L1/f1", "R/L1/L2/f2", "R/L1/L2/L3/f3", "elsewhere/e"});
+    fs::create_directory_symlink(dir_ / "R", dir_ / "R/self");
     fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "R/side");
-    // Two folders linked into each other: each is entered once through the other.
-    fs::create_directory_symlink(dir_ / "R/Q", dir_ / "R/P/toQ");
-    fs::create_directory_symlink(dir_ / "R/P", dir_ / "R/Q/toP");
+    for (const char* level : {"R/L1", "R/L1/L2", "R/L1/L2/L3"}) {
+        fs::create_directory_symlink(dir_ / level, dir_ / level / "again");
+        fs::create_directory_symlink(dir_ / "R", dir_ / level / "up");
+    }
+    fs::create_symlink(dir_ / "elsewhere/e", dir_ / "R/L1/linked-file");
     FolderWalk walk = RecordingWalk();
-    walk.FollowFolderLinks(true);
-    walk.ListFolders(Folder("R"));
-    const std::string r = Folder("R");
-    EXPECT_EQ(walk.FolderList, (std::vector<std::string>{r, r + "A/", r + "P/", r + "Q/",
-                                                         r + "side/", r + "Q/toP/", r + "P/toQ/"}));
-    std::vector<std::string> skipped;
-    for (const auto& s : walk.SkippedFolders()) skipped.push_back(s.folder.substr(r.size()));
-    std::sort(skipped.begin(), skipped.end());
-    EXPECT_EQ(skipped, (std::vector<std::string>{"A/up/", "P/toQ/toP/", "Q/toP/toQ/"}));
+    EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("R")));
+    EXPECT_EQ(walk.FolderList, (std::vector<std::string>{Folder("R"), Folder("R/L1"),
+                                                         Folder("R/L1/L2"), Folder("R/L1/L2/L3")}));
+    EXPECT_EQ(SeenSources("R"),
+              (std::vector<std::string>{"L1/f1", "L1/linked-file", "L1/L2/f2", "L1/L2/L3/f3"}));
+    EXPECT_TRUE(walk.SkippedFolders().empty());
 }
 
-TEST_F(FolderWalkTest, WithoutFolderLinksAndWithAFileFilterTheRestIsNotSeenAtAll) {
-    // The command line's walk: linked folders are not entered nor recreated, linked files are
-    // files, and files left out by the filter take no names from those kept.
+TEST_F(FolderWalkTest, TemporaryFilesOfTargetsBeingWrittenAreNeverSources) {
+    // Another run writing into the same tree: its half-written files are not ours to code.
+    MakeAll({"R/a", "R/.velmora-unfinished-0xbbxou2ue9w", "R/.velmora-unfinished", "R/.hidden"});
+    FolderWalk walk = RecordingWalk();
+    EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("R")));
+    EXPECT_EQ(SeenSources("R"), (std::vector<std::string>{".hidden", ".velmora-unfinished", "a"}));
+}
+
+TEST_F(FolderWalkTest, WithAFileFilterTheRestIsNotSeenAtAll) {
+    // The command line's --only-jmw: linked folders are not entered nor recreated, linked files
+    // are files, and files left out by the filter take no names from those kept.
     MakeAll(
         {"R/a.txt.jmw", "R/plain.bin", "R/plain.bin.jmw", "R/A/c.JMW", "elsewhere/e.jmw", "out/"});
     fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "R/side");
     fs::create_symlink(dir_ / "R/a.txt.jmw", dir_ / "R/link.jmw");
     FolderWalk walk = RecordingWalk();
-    walk.FollowFolderLinks(false);
     walk.KeepFiles([](const std::string& name) {
         return name.size() > 4 && (name.ends_with(".jmw") || name.ends_with(".JMW"));
     });
@@ -194,6 +205,73 @@ TEST_F(FolderWalkTest, WithoutFolderLinksAndWithAFileFilterTheRestIsNotSeenAtAll
                                             {Folder("R") + "plain.bin.jmw", o + "plain.bin"},
                                             {Folder("R/A") + "c.JMW", o + "A/c"}}));
     EXPECT_EQ(Tree("out"), (std::vector<std::string>{"A/"}));
+}
+
+TEST_F(FolderWalkTest, NewFoldersTakeTheirSourceFoldersBitsNarrowedByTheUmask) {
+    // A private tree stays private; a read-only one is still filled, then made read-only.
+    struct Case {
+        mode_t source;
+        mode_t umask;
+        mode_t made;
+    };
+    const Case cases[] = {
+        {0700, 022, 0700}, {0750, 022, 0750}, {0755, 077, 0700},
+        {0555, 022, 0555}, {0777, 002, 0775},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        fs::remove_all(dir_ / "R");
+        fs::remove_all(dir_ / "out");
+        MakeAll({"R/A/B/f", "out/"});
+        for (const char* folder : {"R/A/B", "R/A"}) ::chmod((dir_ / folder).c_str(), c.source);
+        const mode_t old = ::umask(c.umask);
+        jmi_.SetKeyFromPassword(u"modes", 0);
+        FolderWalk walk(fso_, jmi_, job_);
+        const bool completed = walk.RunFolderJob(Folder("R"), Folder("out"));
+        ::umask(old);
+        EXPECT_TRUE(completed);
+        for (const char* folder : {"out/A", "out/A/B"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((dir_ / folder).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.made) << folder;
+        }
+        EXPECT_TRUE(fs::exists(dir_ / "out/A/B/f.jmw"));
+        for (const char* folder : {"R/A", "R/A/B"}) ::chmod((dir_ / folder).c_str(), 0755);
+        ::chmod((dir_ / "out/A").c_str(), 0755);
+        ::chmod((dir_ / "out/A/B").c_str(), 0755);
+    }
+}
+
+TEST_F(FolderWalkTest, AFailedWalkTakesAwayTheFoldersItMadeAndLeftEmpty) {
+    // The step fails on the file in C: A (a finished file) stays, B, C and D (empty, made by
+    // the walk) go, and the target folder that was there before stays.
+    MakeAll({"R/A/a", "R/B/", "R/C/c", "R/C/D/", "out/"});
+    FolderWalk walk(fso_, job_, [](const FilePair& f, Direction) {
+        if (f.source.ends_with("/c")) throw common::Error("fails");
+        std::ofstream(f.target) << "done";
+    });
+    EXPECT_THROW(walk.RunFolderJob(Folder("R"), Folder("out")), common::Error);
+    EXPECT_EQ(Tree("out"), (std::vector<std::string>{"A/", "A/a.jmw"}));
+}
+
+TEST_F(FolderWalkTest, EachTargetIsSyncedBeforeItsNameAndEachFolderOnceWhenTheTreeIsDone) {
+    MakeAll({"R/a", "R/b", "R/S/c", "R/S/T/", "out/"});
+    std::vector<std::string> calls;
+    const common::SyncSeam seam([&](common::SyncKind kind, const std::string& path) {
+        if (kind == common::SyncKind::kData) {
+            // Still under its temporary name: the final name does not exist yet.
+            calls.push_back("data " + path.substr(dir_.string().size()) +
+                            (fs::exists(path) ? " already named" : ""));
+        } else {
+            calls.push_back("folder " + path.substr(dir_.string().size()));
+        }
+    });
+    jmi_.SetKeyFromPassword(u"sync", 0);
+    FolderWalk walk(fso_, jmi_, job_);
+    EXPECT_TRUE(walk.RunFolderJob(Folder("R"), Folder("out")));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"data /out/a.jmw", "data /out/b.jmw", "data /out/S/c.jmw",
+                                        "folder /out", "folder /out/S"}));
 }
 
 // Cancel points: CFhz is asked after every file and every folder, and the walk stops at the
@@ -294,13 +372,13 @@ TEST_F(FolderWalkTest, FailuresNameThePathAndKeepTheFilesFinishedBefore) {
         {"missing source", {"out/"}, "nothing", "out", "nothing/", {}},
         {"missing target", {"R/f"}, "R", "nowhere", "nowhere/", {}},
         {"no source chosen", {"out/"}, "", "out", "No source folder", {}},
-        // A folder where a target file should go: the engine cannot create it.
-        {"target name is a folder",
-         {"R/a", "R/b", "out/b.jmw/"},
+        // A name the file system takes, whose target name it does not.
+        {"target name too long",
+         {"R/a", "R/" + std::string(253, 'n'), "out/"},
          "R",
          "out",
-         "out/b.jmw",
-         {"a.jmw", "b.jmw/"}},
+         "out/" + std::string(253, 'n') + ".jmw",
+         {"a.jmw"}},
         // A file where a target folder should go.
         {"target folder is a file",
          {"R/a", "R/S/s", "out/S"},

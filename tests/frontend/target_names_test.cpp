@@ -1,6 +1,7 @@
 // Target names and key-file reading: the file rules the windows and the command line share.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -63,9 +64,14 @@ TEST_F(FrontendFilesTest, NewNamesAreNumberedInFrontWhileTaken) {
     }
 }
 
-TEST_F(FrontendFilesTest, AFolderOfTheSameNameIsNotATakenFile) {
+TEST_F(FrontendFilesTest, ANameTakenByAnythingMovesOnToTheNextNumber) {
+    // Chosen and then refused, a name taken by something other than a file would fail the job.
     fs::create_directory(dir_ / "a.txt.jmw");
-    EXPECT_EQ(FSmdcl::EncTargetName(fso_, folder_, "a.txt"), folder_ + "a.txt.jmw");
+    fs::create_symlink(dir_ / "nowhere", dir_ / "1a.txt.jmw");
+    ASSERT_EQ(::mkfifo((dir_ / "2a.txt.jmw").c_str(), 0600), 0);
+    EXPECT_EQ(FSmdcl::EncTargetName(fso_, folder_, "a.txt"), folder_ + "3a.txt.jmw");
+    fs::create_directory(dir_ / "notes");
+    EXPECT_EQ(FSmdcl::DecTargetName(fso_, folder_, "notes.jmw"), folder_ + "1notes");
 }
 
 TEST_F(FrontendFilesTest, KeyFilesGiveAtMostTheirFirst500000Bytes) {

@@ -1,11 +1,31 @@
 #include "cli/job_progress.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <vector>
 
 namespace velmora::cli {
 
 namespace {
+
+// Set when the terminal changed its size; the next drawing asks for the new width.
+std::atomic<int> resized{1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnResize(int) {
+    resized = 1;
+}
+
+// The columns of the terminal `out` is, less one: a line that reaches the last column makes
+// some terminals wrap, and every redraw would then add a line. 0 (no limit) when it is none.
+std::size_t UsableColumns(std::FILE* out) {
+    winsize size{};
+    if (::ioctl(::fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_col < 2) return 0;
+    return static_cast<std::size_t>(size.ws_col) - 1;
+}
 
 std::string Bytes(std::int64_t bytes) {
     const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
@@ -37,7 +57,16 @@ std::string Duration(double seconds) {
 
 JobProgress::JobProgress(std::FILE* out, bool draw, std::int64_t totalBytes,
                          std::int64_t totalFiles)
-    : out_(out), draw_(draw && out != nullptr), totalBytes_(totalBytes), totalFiles_(totalFiles) {}
+    : out_(out), draw_(draw && out != nullptr), totalBytes_(totalBytes), totalFiles_(totalFiles) {
+    if (!draw_) return;
+    // SA_RESTART: a resize must not make a read or a write of the job fail with EINTR.
+    struct sigaction action {};
+    action.sa_handler = OnResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, nullptr);
+    resized = 1;
+}
 
 void JobProgress::AddBytes(std::int64_t bytes) {
     if (bytes == 0) return;
@@ -59,35 +88,45 @@ void JobProgress::Finish() {
 }
 
 std::string JobProgress::Line(std::int64_t bytes, std::int64_t totalBytes, std::int64_t files,
-                              std::int64_t totalFiles, double seconds) {
+                              std::int64_t totalFiles, double seconds, std::size_t width) {
     const double share =
         totalBytes > 0 ? std::clamp(static_cast<double>(bytes) / totalBytes, 0.0, 1.0) : 1.0;
-    constexpr int kWidth = 24;
-    const int filled = static_cast<int>(share * kWidth);
-    std::string line = "[";
-    line.append(static_cast<std::size_t>(filled), '#');
-    line.append(static_cast<std::size_t>(kWidth - filled), ' ');
-    char counts[64];
-    std::snprintf(counts, sizeof counts, "] %3d%%  ", static_cast<int>(share * 100));
-    line += counts;
-    line += Bytes(bytes);
-    line += " of ";
-    line += Bytes(totalBytes);
-    std::snprintf(counts, sizeof counts, "  %lld of %lld files", static_cast<long long>(files),
+    char text[64];
+    std::snprintf(text, sizeof text, "%3d%%", static_cast<int>(share * 100));
+    const std::string percent = text;
+    // The parts after the bar, in the order they are given up when the line does not fit.
+    std::vector<std::string> parts{"  " + Bytes(bytes) + " of " + Bytes(totalBytes)};
+    std::snprintf(text, sizeof text, "  %lld of %lld files", static_cast<long long>(files),
                   static_cast<long long>(totalFiles));
-    line += counts;
+    parts.push_back(text);
     // Rate and time left need a moment of history to mean anything.
     if (seconds >= 0.5 && bytes > 0) {
         const double rate = static_cast<double>(bytes) / seconds;
-        line += "  ";
-        line += Bytes(static_cast<std::int64_t>(rate));
-        line += "/s";
+        parts.push_back("  " + Bytes(static_cast<std::int64_t>(rate)) + "/s");
         if (totalBytes > bytes) {
-            line += "  ";
-            line += Duration(static_cast<double>(totalBytes - bytes) / rate);
-            line += " left";
+            parts.push_back("  " + Duration(static_cast<double>(totalBytes - bytes) / rate) +
+                            " left");
         }
     }
+    constexpr std::size_t kBarWidth = 24;
+    constexpr std::size_t kNarrowestBar = 4;
+    const auto length = [&](std::size_t bar) {
+        std::size_t n = bar + 3 + percent.size();  // "[" bar "] " percent
+        for (const std::string& part : parts) n += part.size();
+        return n;
+    };
+    std::size_t bar = kBarWidth;
+    if (width > 0) {
+        while (!parts.empty() && length(bar) > width) parts.pop_back();
+        while (bar > kNarrowestBar && length(bar) > width) --bar;
+    }
+    const auto filled = static_cast<std::size_t>(share * static_cast<double>(bar));
+    std::string line = "[";
+    line.append(filled, '#');
+    line.append(bar - filled, ' ');
+    line += "] " + percent;
+    for (const std::string& part : parts) line += part;
+    if (width > 0 && line.size() > width) line.resize(width);
     return line;
 }
 
@@ -121,7 +160,9 @@ void JobProgress::DrawLocked(std::chrono::steady_clock::time_point now) {
     lastDraw_ = now;
     drawn_ = true;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const std::string line = Line(bytes_.load(), totalBytes_, files_.load(), totalFiles_, seconds);
+    if (resized.exchange(0) != 0) columns_ = UsableColumns(out_);
+    const std::string line =
+        Line(bytes_.load(), totalBytes_, files_.load(), totalFiles_, seconds, columns_);
     std::fprintf(out_, "\r%s\x1b[K", line.c_str());
     std::fflush(out_);
 }

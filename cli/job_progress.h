@@ -11,7 +11,8 @@ namespace velmora::cli {
 
 // The one progress bar of a job, shared by all its workers: bytes done of the total, files
 // done of the total, the rate and the time left, redrawn at most ten times a second on
-// standard error. Workers report from their own threads.
+// standard error, within the terminal's width (asked again when the terminal is resized).
+// Workers report from their own threads.
 class JobProgress {
   public:
     // Draws only when `draw` is set (standard error is a terminal and -q was not given).
@@ -27,9 +28,11 @@ class JobProgress {
     std::int64_t BytesDone() const { return bytes_.load(); }
     std::int64_t FilesDone() const { return files_.load(); }
 
-    // The bar's text for the given state; `seconds` is the time since the job started.
+    // The bar's text for the given state; `seconds` is the time since the job started. A line
+    // longer than `width` (0: any length) gives up the time left, the rate, the file count and
+    // the byte count, in that order, then narrows its bar.
     static std::string Line(std::int64_t bytes, std::int64_t totalBytes, std::int64_t files,
-                            std::int64_t totalFiles, double seconds);
+                            std::int64_t totalFiles, double seconds, std::size_t width = 0);
 
   private:
     void Draw(bool force);
@@ -45,6 +48,7 @@ class JobProgress {
     std::mutex drawing_;
     std::chrono::steady_clock::time_point lastDraw_{};
     bool drawn_ = false;
+    std::size_t columns_ = 0;
 };
 
 }  // namespace velmora::cli

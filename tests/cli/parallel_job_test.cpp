@@ -122,5 +122,28 @@ TEST(JobProgress, TheLineShowsBytesFilesRateAndTimeLeft) {
     EXPECT_EQ(JobProgress::Line(0, 0, 0, 0, 0.0).substr(0, 31), "[########################] 100%");
 }
 
+TEST(JobProgress, ANarrowTerminalGetsALineThatFitsGivingUpTheRateAndTimeLeftFirst) {
+    // A line wider than the terminal wraps, and every redraw then adds a line.
+    struct Case {
+        std::size_t width;
+        const char* line;
+    };
+    const Case cases[] = {
+        {92,
+         "[############            ]  50%  512.0 MiB of 1.0 GiB  3 of 10 files  256.0 MiB/s  0:02 "
+         "left"},
+        {81, "[############            ]  50%  512.0 MiB of 1.0 GiB  3 of 10 files  256.0 MiB/s"},
+        {79, "[############            ]  50%  512.0 MiB of 1.0 GiB  3 of 10 files"},
+        {59, "[############            ]  50%  512.0 MiB of 1.0 GiB"},
+        {39, "[############            ]  50%"},
+        {20, "[######       ]  50%"},
+        {5, "[##  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(JobProgress::Line(512 << 20, 1 << 30, 3, 10, 2.0, c.width), c.line);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::cli

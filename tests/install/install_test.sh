@@ -10,7 +10,8 @@
 #   with a path through its launcher;
 # - under a prefix with a space, a "%" and a "$" in its name: the desktop files, and the launcher
 #   reached directly and through the desktop entry, with a stand-in velmora that writes down
-#   where it was started and with what.
+#   where it was started and with what;
+# - the registration script, given the build folder as an absolute and as a relative path.
 # A check whose tool is missing is skipped with a line that says so; scripts/setup.sh installs
 # them all.
 # Usage: install_test.sh <build folder> <source folder> <1 when velmora is built, else 0>
@@ -326,6 +327,16 @@ STANDIN
   [ "$(cat "$tmp/xdg/velmora/Help.lib")" = "my own notes" ] ||
     fail "launcher replaced a user's file"
 fi
+
+# The registration script takes the build folder relative to the source tree or absolute.
+for folder in "$build" "$(realpath --relative-to="$source" "$build")"; do
+  XDG_DATA_HOME="$tmp/register" "$source/progress_server/register.sh" "$folder" >/dev/null ||
+    fail "register.sh $folder"
+  grep -qx "Exec=$(realpath "$build")/progress_server/pellorin" \
+    "$tmp/register/dbus-1/services/org.velmora.Pellorin.service" ||
+    fail "register.sh $folder: wrong or no activation file"
+  rm -rf "$tmp/register"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

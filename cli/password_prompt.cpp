@@ -44,13 +44,13 @@ class QuietTerminal {
 std::string ReadPasswordLine(std::FILE* in) {
     std::string line;
     int c = 0;
-    if (Interrupted()) throw Cancelled(InterruptSignal(), false);
+    if (Interrupted()) throw Cancelled(InterruptSignal(), 0);
     while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
     if (c == EOF && (std::ferror(in) || Interrupted())) {
         const int error = errno;
         // A signal ends a read that waits for input: that is a stop, not a read error. The
         // read may also see the end of the input first, when the signal closed its source.
-        if (Interrupted() || error == EINTR) throw Cancelled(InterruptSignal(), false);
+        if (Interrupted() || error == EINTR) throw Cancelled(InterruptSignal(), 0);
         throw common::Error("Cannot read the password: " + common::SystemReason(error) + ".");
     }
     if (c == EOF && line.empty()) {

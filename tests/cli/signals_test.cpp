@@ -1,136 +1,29 @@
-// velmora-cli as a program, stopped by signals in the middle of a file: what is left behind
-// and the exit status.
+// velmora-cli as a program, stopped by signals in the middle of a file or while it waits for its
+// key: what is left behind, what it says and the exit status.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
+#include "tests/cli/cli_program.h"
 
 namespace velmora::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SignalsTest : public ::testing::Test {
+class SignalsTest : public CliProgramTest {
   protected:
-    void SetUp() override { fs::create_directories(dir_ / "state"); }
-
-    struct Child {
-        pid_t pid = -1;
-        int input = -1;  // the write end of the child's standard input
-    };
-
-    // Starts velmora-cli with `args`; its standard input is a pipe that holds `input`, left
-    // open so that a prompt can wait on it. `fileLimit` > 0 sets a file-size limit.
-    Child Start(const std::vector<std::string>& args, const std::string& input,
-                rlim_t fileLimit = 0) {
-        int fds[2];
-        EXPECT_EQ(::pipe(fds), 0);
-        const std::string state = "XDG_STATE_HOME=" + (dir_ / "state").string();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(fds[0], 0);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            if (fileLimit > 0) {
-                const rlimit limit{fileLimit, fileLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            std::vector<char*> argv{const_cast<char*>(VELMORA_CLI)};
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            char* envp[] = {const_cast<char*>(state.c_str()), nullptr};
-            ::execve(VELMORA_CLI, argv.data(), envp);
-            ::_exit(127);
-        }
-        ::close(fds[0]);
-        if (!input.empty()) {
-            EXPECT_EQ(::write(fds[1], input.data(), input.size()), ssize_t(input.size()));
-        }
-        return {pid, fds[1]};
-    }
-
-    // Waits until `path` holds data or the child has ended; false when it ended first.
-    bool WaitForData(const Child& child, const fs::path& folder) {
-        for (int i = 0; i < 3000; ++i) {
-            for (const auto& entry : fs::directory_iterator(folder)) {
-                std::error_code ec;
-                if (entry.path().filename().string().rfind(".velmora-unfinished-", 0) == 0 &&
-                    fs::file_size(entry.path(), ec) > 1000000)
-                    return true;
-            }
-            if (::waitpid(child.pid, nullptr, WNOHANG) == child.pid) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-    // Waits until a folder the child makes exists.
-    static bool WaitForFolder(const fs::path& folder) {
-        for (int i = 0; i < 3000 && !fs::exists(folder); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return fs::exists(folder);
-    }
-
-    // Waits until the child catches SIGINT and sleeps: it then waits in a read.
-    static bool WaitUntilBlocked(const Child& child) {
-        const std::string proc = "/proc/" + std::to_string(child.pid) + "/status";
-        for (int i = 0; i < 3000; ++i) {
-            std::ifstream in(proc);
-            bool sleeping = false;
-            bool catching = false;
-            for (std::string line; std::getline(in, line);) {
-                if (line.rfind("State:", 0) == 0) sleeping = line.find('S') != std::string::npos;
-                if (line.rfind("SigCgt:", 0) == 0) {
-                    catching = (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
-                }
-            }
-            if (sleeping && catching) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-    // The exit status, or 1000 + the signal that killed the process.
-    static int Finish(const Child& child) {
-        ::close(child.input);
-        int status = 0;
-        ::waitpid(child.pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    }
-
-    std::vector<std::string> FilesIn(const fs::path& folder) const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    void WriteBig() const {
-        std::ofstream out(dir_ / "big", std::ios::binary);
-        const std::string block(1 << 20, 'x');
-        for (int i = 0; i < 50; ++i) out << block;
-    }
-
-    test::TempFolder folder_{"velmora-signals"};
-    const fs::path dir_ = folder_.Path();
+    void WriteBig() const { CliProgramTest::WriteBig(dir_ / "big"); }
 };
 
 TEST_F(SignalsTest, EveryCatchableTerminatingSignalRemovesTheUnfinishedFile) {
@@ -139,15 +32,38 @@ TEST_F(SignalsTest, EveryCatchableTerminatingSignalRemovesTheUnfinishedFile) {
     const std::vector<std::string> args = {
         "encrypt", (dir_ / "big").string(), "-o", (dir_ / "out").string(), "--password-stdin",
         "-q"};
-    for (const int signal :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU}) {
-        SCOPED_TRACE(strsignal(signal));
+    struct Case {
+        int signal;
+        const char* name;
+    };
+    const Case cases[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},
+                          {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"}, {SIGUSR1, "SIGUSR1"},
+                          {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGXFSZ, "SIGXFSZ"},
+                          {SIGXCPU, "SIGXCPU"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const Child child = Start(args, "pw\n");
         ASSERT_TRUE(WaitForData(child, dir_ / "out"));
-        ::kill(child.pid, signal);
-        EXPECT_EQ(Finish(child), 128 + signal);
+        ::kill(child.pid, c.signal);
+        EXPECT_EQ(Finish(child), 128 + c.signal);
+        EXPECT_EQ(Err(), std::string("\nvelmora-cli: Stopped by ") + c.name +
+                             ". The unfinished file was removed.\n");
         EXPECT_EQ(FilesIn(dir_ / "out"), std::vector<std::string>{});
     }
+}
+
+TEST_F(SignalsTest, OfTwoSignalsTheFirstDecidesTheStatus) {
+    WriteBig();
+    const Child child =
+        Start({"encrypt", (dir_ / "big").string(), "--password-stdin", "-q"}, "pw\n");
+    ASSERT_TRUE(WaitForData(child, dir_));
+    // A moment apart, so that the first has been taken before the second comes: sent at once,
+    // two threads of the process may take them at the same time.
+    ::kill(child.pid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(child.pid, SIGTERM);
+    EXPECT_EQ(Finish(child), 128 + SIGHUP);
+    EXPECT_EQ(Err(), "\nvelmora-cli: Stopped by SIGHUP. The unfinished file was removed.\n");
 }
 
 TEST_F(SignalsTest, ASignalStopsEveryWorkerOfAFolderJob) {
@@ -172,16 +88,20 @@ TEST_F(SignalsTest, ASignalStopsEveryWorkerOfAFolderJob) {
         ASSERT_TRUE(WaitForData(child, dir_ / "out"));
         ::kill(child.pid, signal);
         EXPECT_EQ(Finish(child), 128 + signal);
+        // Each worker was inside one of the big files, and says so once.
+        EXPECT_EQ(Err(), std::string("\nvelmora-cli: Stopped by ") +
+                             (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                             ". The 3 unfinished files were removed.\n");
         EXPECT_EQ(FilesIn(dir_ / "out"), std::vector<std::string>{"0small.jmw"});
     }
 }
 
 TEST_F(SignalsTest, AFileSizeLimitEndsTheRunLikeItsSignal) {
     WriteBig();
-    const Child child =
-        Start({"encrypt", (dir_ / "big").string(), "--password-stdin", "-q"}, "pw\n", 1000000);
+    const Child child = Start({"encrypt", (dir_ / "big").string(), "--password-stdin", "-q"},
+                              "pw\n", {.fileLimit = 1000000});
     EXPECT_EQ(Finish(child), 128 + SIGXFSZ);
-    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"big", "state"}));
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"big"});
 }
 
 TEST_F(SignalsTest, SigkillLeavesOnlyTheTemporaryFile) {
@@ -204,18 +124,30 @@ TEST_F(SignalsTest, ASignalEndsAReadThatWaitsForAPasswordOrAKeyFile) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
+        int signal;
+        const char* message;  // nothing was in hand, so nothing was removed
     };
     const std::vector<Case> cases = {
-        {"password line never sent", {"encrypt", (dir_ / "a").string(), "--password-stdin"}},
+        {"password line never sent",
+         {"encrypt", (dir_ / "a").string(), "--password-stdin"},
+         SIGTERM,
+         "\nvelmora-cli: Stopped by SIGTERM.\n"},
         {"FIFO key file without a writer",
-         {"encrypt", (dir_ / "a").string(), "--password-file", (dir_ / "key").string()}},
+         {"encrypt", (dir_ / "a").string(), "--password-file", (dir_ / "key").string()},
+         SIGHUP,
+         "\nvelmora-cli: Stopped by SIGHUP.\n"},
+        {"Ctrl-C at the password",
+         {"decrypt", (dir_ / "a").string(), "--password-stdin"},
+         SIGINT,
+         "\nvelmora-cli: Stopped by SIGINT.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Child child = Start(c.args, "");
         ASSERT_TRUE(WaitUntilBlocked(child));
-        ::kill(child.pid, SIGINT);
-        EXPECT_EQ(Finish(child), 130);
+        ::kill(child.pid, c.signal);
+        EXPECT_EQ(Finish(child), 128 + c.signal);
+        EXPECT_EQ(Err(), c.message);
         EXPECT_FALSE(fs::exists(dir_ / "a.jmw"));
     }
     // A FIFO that gets its writer is a key file like any other.

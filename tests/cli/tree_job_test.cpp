@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "cli/cli_errors.h"
 #include "cli/file_job.h"
 #include "cli/interrupt.h"
+#include "common/durable.h"
 #include "common/error.h"
 #include "tests/support/temp_folder.h"
 
@@ -177,6 +180,125 @@ TEST_F(TreeJobTest, ABadKeyFileMakesNoFolder) {
     EXPECT_THROW(Run({P("src")}, Direction::kEncrypt, 2, P("new/out")), common::Error);
     EXPECT_FALSE(fs::exists(dir_ / "new"));
     EXPECT_EQ(Tree("src"), (std::vector<std::string>{"in/", "in/a"}));
+}
+
+TEST_F(TreeJobTest, NewFoldersKeepTheSourcesPrivacyWithAndWithoutAnOutputFolder) {
+    // Another user must not list the names in a private tree's copy; a read-only source
+    // folder's copy is filled all the same.
+    Make("key", 300);
+    struct Case {
+        mode_t source;
+        bool output;
+    };
+    const mode_t old = ::umask(022);
+    for (const Case c : {Case{0700, true}, Case{0750, true}, Case{0700, false}, Case{0750, false},
+                         Case{0555, true}}) {
+        SCOPED_TRACE(std::to_string(c.source) + (c.output ? " with -o" : " in place"));
+        fs::remove_all(dir_ / "src");
+        fs::remove_all(dir_ / "out");
+        Make("src/A/B/f");
+        ::chmod((dir_ / "src/A/B").c_str(), c.source);
+        ::chmod((dir_ / "src/A").c_str(), c.source);
+        const std::string target = c.output ? "out/" : "src/";
+        if (c.output) {
+            Run({P("src")}, Direction::kEncrypt, 2, P("out"));
+        } else {
+            Run({P("src")}, Direction::kEncrypt, 2);
+        }
+        for (const std::string folder : {target + "A", target + "A/B"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(P(folder).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.source) << folder;
+        }
+        EXPECT_TRUE(fs::exists(dir_ / target / "A/B/f.jmw"));
+        for (const char* folder : {"src/A", "src/A/B", "out/A", "out/A/B"}) {
+            ::chmod(P(folder).c_str(), 0755);
+        }
+    }
+    ::umask(old);
+}
+
+TEST_F(TreeJobTest, NamesTooLongForTheFileSystemStopTheJobBeforeAnythingIsMade) {
+    // One name that gets too long with ".jmw", one folder whose mirror path is too long: the
+    // plan knows both, so the job lists them and writes nothing, not even the output folder.
+    Make("key", 300);
+    Make("src/a");
+    Make("src/" + std::string(253, 'n'));
+    std::string deep = "src";
+    for (int i = 0; i < 16; ++i) deep += "/" + std::string(200, 'd');
+    fs::create_directories(dir_ / deep);
+    try {
+        Run({P("src")}, Direction::kEncrypt, 4, P("new/out/" + std::string(200, 'o')));
+        ADD_FAILURE() << "the job ran";
+    } catch (const common::Error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Nothing was written: ", 0), 0u) << message;
+        EXPECT_NE(message.find(std::string(253, 'n') + ".jmw"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "new"));
+    EXPECT_TRUE(NoUnfinishedFiles());
+}
+
+TEST_F(TreeJobTest, AnOutputFolderInsideTheSourceIsNotPartOfTheTree) {
+    Make("key", 300);
+    Make("src/a");
+    Make("src/in/b");
+    Run({P("src")}, Direction::kEncrypt, 2, P("src/out"));
+    EXPECT_EQ(Tree("src"), (std::vector<std::string>{"a", "in/", "in/b", "out/", "out/a.jmw",
+                                                     "out/in/", "out/in/b.jmw"}));
+}
+
+TEST_F(TreeJobTest, NoMoreWorkersThanFilesNorThanTheMemoryHolds) {
+    Make("key", 300);
+    for (int i = 0; i < 6; ++i) Make("src/f" + std::to_string(i));
+    std::FILE* warnings = std::tmpfile();
+    env_.warnings = warnings;
+    JobOptions options;
+    options.sources = {P("src")};
+    options.passwordFile = P("key");
+    options.jobs = 32;
+    EXPECT_EQ(RunFileJob(options, Direction::kEncrypt, env_).workers, 6u);
+    env_.memoryForWorkers = 3 * kWorkerBytes + kWorkerBytes / 2;
+    options.outputFolder = P("out");
+    EXPECT_EQ(RunFileJob(options, Direction::kEncrypt, env_).workers, 3u);
+    std::rewind(warnings);
+    char text[256] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, warnings);
+    std::fclose(warnings);
+    EXPECT_EQ(std::string(text, n),
+              "velmora-cli: --jobs lowered from 32 to 3: each worker needs about 28 MiB, and this "
+              "machine can spare memory for 3.\n");
+    // The rule itself, at its edges.
+    EXPECT_EQ(WorkerCount(8, 0, kWorkerBytes * 100), 1u);
+    EXPECT_EQ(WorkerCount(8, 100, 0), 1u);
+    EXPECT_EQ(WorkerCount(1024, 5000, kWorkerBytes * 64), 64u);
+}
+
+TEST_F(TreeJobTest, EachTargetIsSyncedBeforeItsNameAndEachFolderOnceBeforeTheJobEnds) {
+    Make("key", 300);
+    for (const char* rel : {"src/a", "src/b", "src/in/c", "src/in/deep/d", "src/empty/"}) Make(rel);
+    std::mutex mutex;
+    std::vector<std::string> data;
+    std::vector<std::string> folders;
+    const common::SyncSeam seam([&](common::SyncKind kind, const std::string& path) {
+        const std::lock_guard lock(mutex);
+        const std::string rel = path.substr(dir_.string().size());
+        if (kind == common::SyncKind::kFolder) {
+            folders.push_back(rel);
+        } else {
+            // Still under its temporary name, and no folder synced before the last file.
+            data.push_back(rel + (fs::exists(path) ? " named too early" : "") +
+                           (folders.empty() ? "" : " after a folder"));
+        }
+    });
+    Run({P("src")}, Direction::kEncrypt, 3, P("out/new"));
+    std::sort(data.begin(), data.end());
+    EXPECT_EQ(data, (std::vector<std::string>{"/out/new/a.jmw", "/out/new/b.jmw",
+                                              "/out/new/in/c.jmw", "/out/new/in/deep/d.jmw"}));
+    std::sort(folders.begin(), folders.end());
+    // The test's folder got "out", which the job made with "new" in it for the missing -o.
+    EXPECT_EQ(folders, (std::vector<std::string>{"", "/out", "/out/new", "/out/new/in",
+                                                 "/out/new/in/deep"}));
 }
 
 // A stop or an error while several workers are inside their files: the files finished

@@ -23,6 +23,7 @@
 #include "cli/key_source.h"
 #include "cli/output.h"
 #include "cli/parallel_job.h"
+#include "cli/publisher.h"
 #include "common/durable.h"
 #include "common/error.h"
 #include "common/fso.h"
@@ -179,8 +180,7 @@ Plan PlanJob(const JobOptions& options, const std::vector<bool>& isFolder, Direc
         if (folders.insert(target).second) CheckWritableFolder(target);
         std::string chosen = FSmdcl::TargetName(direction, fso, target, name, reserved);
         reserved.insert(chosen);
-        plan.files.push_back(
-            {path, target, name, std::move(chosen), withSizes ? FileSizeOrZero(path) : 0});
+        plan.files.push_back({path, std::move(chosen), withSizes ? FileSizeOrZero(path) : 0});
     }
     for (std::size_t i = 0; i < options.sources.size(); ++i) {
         if (!isFolder[i]) continue;
@@ -238,7 +238,7 @@ std::vector<std::string> NamesThatCannotBeMade(const Plan& plan) {
         if (!Fits(folder.path, nameMax(ParentFolder(folder.path)))) bad.push_back(folder.path);
     }
     for (const PlannedFile& file : plan.files) {
-        if (!Fits(file.target, nameMax(file.folder))) bad.push_back(file.target);
+        if (!Fits(file.target, nameMax(file.Folder()))) bad.push_back(file.target);
     }
     return bad;
 }
@@ -259,15 +259,15 @@ std::vector<std::string> NamesThatCannotBeMade(const Plan& plan) {
 // moment ago) moves on to the next number the window program would give, past every name of
 // the plan, so two files of one job never meet.
 engine::TargetChoice TargetFor(const common::Fso& fso, const PlannedFile& file, Direction direction,
-                               const std::set<std::string>& planned, std::atomic<int>& removed) {
-    return {
-        [&fso, &file, &planned, direction](const std::set<std::string>& taken) {
-            if (taken.empty()) return fs::path(file.target);
-            std::set<std::string> reserved = planned;
-            reserved.insert(taken.begin(), taken.end());
-            return fs::path(FSmdcl::TargetName(direction, fso, file.folder, file.name, reserved));
-        },
-        engine::OnCancel::kRemovePartial, [&removed] { ++removed; }};
+                               const PlannedNames& planned, std::atomic<int>& removed) {
+    return {[&fso, &file, &planned, direction](const std::set<std::string>& taken) {
+                if (taken.empty()) return fs::path(file.target);
+                return fs::path(FSmdcl::TargetName(direction, fso, file.Folder(), file.Name(),
+                                                   planned.With(taken)));
+            },
+            engine::OnCancel::kRemovePartial,
+            [&removed] { ++removed; },
+            {}};
 }
 
 // The noise generator's seed: the system's random source and the timer.
@@ -304,12 +304,9 @@ JobReport RunPlannedJob(const JobOptions& options, Direction direction, const Jo
     // Folders that cannot be listed are left out, as the window leaves them out; here the
     // user is told which.
     for (const std::string& warning : plan.warnings) Say(env.warnings, "left out: " + warning);
-    std::set<std::string> planned;
+    const PlannedNames planned(files);
     std::int64_t totalBytes = 0;
-    for (const PlannedFile& file : files) {
-        planned.insert(file.target);
-        totalBytes += file.size;
-    }
+    for (const PlannedFile& file : files) totalBytes += file.size;
 
     JobReport report;
     report.workers = WorkerCount(options.jobs, files.size(),
@@ -361,32 +358,48 @@ JobReport RunPlannedJob(const JobOptions& options, Direction direction, const Jo
     JobProgress progress(env.progressOut, env.drawProgress, totalBytes,
                          static_cast<std::int64_t>(files.size()));
     std::mutex grownMutex;
-    const bool finished = RunOnWorkers(
-        files, engines,
-        [&](engine::Jmi& engine, const PlannedFile& file, engine::JobContext& job) {
-            const engine::TargetChoice target = TargetFor(fso, file, direction, planned, removed);
-            const fs::path written = encrypt ? engine.EncryptFile(file.source, target, job)
-                                             : engine.DecryptFile(file.source, target, job);
-            if (!written.empty() && engine.GrownSourceLength >= 0) {
-                {
-                    const std::lock_guard lock(grownMutex);
-                    report.grown.push_back(file.source);
+    // Workers hand their finished files over and go on with the next while the publisher
+    // waits for the disk; only a published file is reported.
+    Publisher publisher([&](const PlannedFile& file, const fs::path& written) {
+        report.written.push_back(written);
+        if (env.report != nullptr) progress.Print(env.report, ReportLine(file.source, written));
+    });
+    bool finished = false;
+    try {
+        finished = RunOnWorkers(
+            files, engines,
+            [&](engine::Jmi& engine, const PlannedFile& file, engine::JobContext& job) {
+                engine::TargetChoice target = TargetFor(fso, file, direction, planned, removed);
+                target.HandOver = [&publisher, &file,
+                                   namer = target.Namer](engine::TargetFile&& complete) {
+                    publisher.Add(file, std::move(complete), namer);
+                    return fs::path(file.target);
+                };
+                const fs::path written = encrypt ? engine.EncryptFile(file.source, target, job)
+                                                 : engine.DecryptFile(file.source, target, job);
+                if (!written.empty() && engine.GrownSourceLength >= 0) {
+                    {
+                        const std::lock_guard lock(grownMutex);
+                        report.grown.push_back(file.source);
+                    }
+                    if (env.warnings != nullptr) {
+                        progress.Print(env.warnings,
+                                       "velmora-cli: " + Shown(file.source) +
+                                           " changed while it was read: only its first " +
+                                           std::to_string(engine.GrownSourceLength) +
+                                           " bytes were " + (encrypt ? "encrypted" : "decrypted") +
+                                           ".\n");
+                    }
                 }
-                if (env.warnings != nullptr) {
-                    progress.Print(env.warnings, "velmora-cli: " + Shown(file.source) +
-                                                     " changed while it was read: only its first " +
-                                                     std::to_string(engine.GrownSourceLength) +
-                                                     " bytes were " +
-                                                     (encrypt ? "encrypted" : "decrypted") + ".\n");
-                }
-            }
-            return written;
-        },
-        [&](const PlannedFile& file, const fs::path& written) {
-            report.written.push_back(written);
-            if (env.report != nullptr) progress.Print(env.report, ReportLine(file.source, written));
-        },
-        progress, [] { return Interrupted(); });
+                return written;
+            },
+            {}, progress, [&] { return Interrupted() || publisher.Failed(); });
+    } catch (...) {
+        publisher.Finish();  // the files finished before the error stay
+        throw;
+    }
+    publisher.Finish();
+    publisher.ThrowIfFailed();
     if (!finished) throw Cancelled(InterruptSignal(), removed.load());
     made.Finished();
 

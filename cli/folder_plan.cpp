@@ -12,11 +12,8 @@ void PlanFolder(const common::Fso& fso, const std::string& srcRoot, const std::s
     engine::JobContext noProgress;
     frontend::FSmdcl::FolderWalk walk(
         fso, noProgress, [&files, withSizes](const frontend::FSmdcl::FilePair& file, Direction) {
-            const std::size_t slash = file.target.rfind('/');
-            const std::size_t nameAt = file.source.rfind('/') + 1;
-            files.push_back({file.source, file.target.substr(0, slash + 1),
-                             file.source.substr(nameAt), file.target,
-                             withSizes ? FileSizeOrZero(file.source) : 0});
+            files.push_back(
+                {file.source, file.target, withSizes ? FileSizeOrZero(file.source) : 0});
         });
     if (direction == Direction::kDecrypt && onlyJmw) walk.KeepFiles(frontend::FSmdcl::EndsWithJmw);
     walk.SetFolderDirection(direction);

@@ -20,6 +20,7 @@ namespace {
 // one the caller does not keep is removed with `out`.
 std::filesystem::path Finish(TargetFile& out, const TargetChoice& target, bool cancelled) {
     if (cancelled && target.Cancel == OnCancel::kRemovePartial) return {};
+    if (!cancelled && target.HandOver) return target.HandOver(std::move(out));
     return out.Publish(target.Namer);
 }
 
@@ -34,7 +35,8 @@ TargetChoice ExactTarget(const std::filesystem::path& target) {
         throw common::FileError::FromSystem(common::FileError::Action::kCreate, target.string(),
                                             error);
     }
-    return {[target](const std::set<std::string>&) { return target; }, OnCancel::kKeepPartial, {}};
+    return {
+        [target](const std::set<std::string>&) { return target; }, OnCancel::kKeepPartial, {}, {}};
 }
 
 }  // namespace

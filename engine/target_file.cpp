@@ -67,7 +67,23 @@ TargetFile::~TargetFile() {
     }
 }
 
+void TargetFile::StartWriteBack() {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+TargetFile::TargetFile(TargetFile&& other) noexcept
+    : shown_(std::move(other.shown_)),
+      temporary_(std::move(other.temporary_)),
+      removed_(std::move(other.removed_)),
+      fd_(other.fd_),
+      linked_(other.linked_),
+      synced_(other.synced_) {
+    other.fd_ = -1;
+    other.temporary_.clear();
+}
+
 void TargetFile::Write(std::span<const std::uint8_t> bytes) {
+    synced_ = false;
     const std::uint8_t* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -85,10 +101,15 @@ void TargetFile::Close() {
     if (::close(fd) != 0 && errno != EINTR) Fail(FileError::Action::kWrite, shown_, errno);
 }
 
+void TargetFile::Sync() {
+    common::SyncData(fd_, shown_.string());
+    synced_ = true;
+}
+
 std::filesystem::path TargetFile::Publish(const TargetNamer& namer) {
     // The bytes reach the disk before the name does: a power loss may then cost the name, but
     // never leaves it over bytes that were not written.
-    common::SyncData(fd_, shown_.string());
+    if (!synced_) Sync();
     Close();
     std::set<std::string> taken;
     for (;;) {

@@ -20,6 +20,8 @@ enum class OnCancel { kKeepPartial, kRemovePartial };
 // on the first call) and returns the next path to try; it must never return a taken one.
 using TargetNamer = std::function<std::filesystem::path(const std::set<std::string>& taken)>;
 
+class TargetFile;
+
 // How a file operation places its target.
 struct TargetChoice {
     TargetNamer Namer;
@@ -27,6 +29,11 @@ struct TargetChoice {
     // Told when an unfinished target was removed (a cancel, or an error once it was created),
     // so a caller can say how many; may be empty.
     std::function<void()> Removed;
+    // When set, a complete target is handed over here instead of being published by the file
+    // operation, which returns what this returns. The receiver publishes it later, on any
+    // thread (so that the disk's sync need not hold up the next file); dropped unpublished,
+    // it is removed.
+    std::function<std::filesystem::path(TargetFile&& complete)> HandOver;
 };
 
 // The target of a file operation while it is written. It lives under a hidden temporary name
@@ -44,13 +51,21 @@ class TargetFile {
     TargetFile(const std::filesystem::path& shown, unsigned mode,
                std::function<void()> removed = {});
     ~TargetFile();
+    TargetFile(TargetFile&& other) noexcept;
+    TargetFile& operator=(TargetFile&&) = delete;
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
 
     void Write(std::span<const std::uint8_t> bytes);
-    // Closes the file and links it under the first path `namer` gives that is not taken; a
-    // taken one (by a file, a folder, a dangling link, another program a moment ago) moves on
-    // to the next. Returns the final path.
+    // Syncs the bytes written so far to the disk.
+    void Sync();
+    // Starts writing the bytes to the disk without waiting, so a later Sync has less to wait
+    // for.
+    void StartWriteBack();
+    // Syncs the file (unless Sync came after the last write), closes it and links it under
+    // the first path `namer` gives that is not taken; a taken one (by a file, a folder, a
+    // dangling link, another program a moment ago) moves on to the next. Returns the final
+    // path.
     std::filesystem::path Publish(const TargetNamer& namer);
     const std::filesystem::path& TemporaryPath() const { return temporary_; }
 
@@ -62,6 +77,7 @@ class TargetFile {
     std::function<void()> removed_;
     int fd_ = -1;
     bool linked_ = false;
+    bool synced_ = false;
 };
 
 }  // namespace velmora::engine

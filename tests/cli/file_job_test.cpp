@@ -303,10 +303,16 @@ TEST_F(FileJobTest, TwoRunsWritingTheSameNamesIntoOneFolderAllSucceed) {
 TEST_F(FileJobTest, InterruptRemovesOnlyTheFileInHand) {
     Write("first", Pattern(1000));
     Write("second", Pattern(3000000));
-    // The engine reads the timer when it starts each file: once the first target exists,
-    // the user "presses Ctrl-C" while the second file runs.
+    // The engine reads the timer when it starts each file, before it makes the target: once
+    // the first target exists (named, or still waiting for its name), the user "presses
+    // Ctrl-C" while the second file runs.
     env_.timer = [this] {
-        if (fs::exists(dir_ / "first.jmw")) SetInterruptedForTesting(SIGINT);
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "first.jmw" || name.rfind(".velmora-unfinished-", 0) == 0) {
+                SetInterruptedForTesting(SIGINT);
+            }
+        }
         return 1.0f;
     };
     JobOptions options;

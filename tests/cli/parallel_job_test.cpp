@@ -17,8 +17,7 @@ namespace {
 std::vector<PlannedFile> Plan(int files) {
     std::vector<PlannedFile> plan;
     for (int i = 0; i < files; ++i) {
-        plan.push_back({"src" + std::to_string(i), "out/", std::to_string(i),
-                        "out/" + std::to_string(i), 1000});
+        plan.push_back({"src/" + std::to_string(i), "out/" + std::to_string(i), 1000});
     }
     return plan;
 }
@@ -50,11 +49,13 @@ TEST(RunOnWorkers, EveryFileIsCodedOnceAndCounted) {
             job.ProcessedTotal += static_cast<double>(file.size);
             job.Aclss->CFhz();
             std::lock_guard lock(mutex);
-            coded.insert(file.name);
+            coded.insert(file.Name());
             threads.insert(std::this_thread::get_id());
             return std::filesystem::path(file.target);
         },
-        [&](const PlannedFile& file, const std::filesystem::path&) { finished.insert(file.name); },
+        [&](const PlannedFile& file, const std::filesystem::path&) {
+            finished.insert(file.Name());
+        },
         progress, [] { return false; });
     EXPECT_TRUE(done);
     EXPECT_EQ(coded.size(), 200u);
@@ -75,7 +76,7 @@ TEST(RunOnWorkers, TheFirstErrorStopsEveryWorkerAndIsThrownOnce) {
             [&](engine::Jmi&, const PlannedFile& file, engine::JobContext& job) {
                 ++started;
                 // Two workers hold long files; the third fails on its first.
-                if (file.name == "2") throw common::Error("Cannot read src2: bad sector.");
+                if (file.Name() == "2") throw common::Error("Cannot read src2: bad sector.");
                 const auto written = CodeUntilStopped(job);
                 ++stopped;
                 return written;
@@ -99,8 +100,8 @@ TEST(RunOnWorkers, AStopEndsTheJobAtTheNextCheckOfEveryWorker) {
     const bool done = RunOnWorkers(
         plan, workers.pointers,
         [&](engine::Jmi&, const PlannedFile& file, engine::JobContext& job) {
-            if (file.name == "5") stop = true;  // a signal arrives
-            if (std::stoi(file.name) >= 5) return CodeUntilStopped(job);
+            if (file.Name() == "5") stop = true;  // a signal arrives
+            if (std::stoi(file.Name()) >= 5) return CodeUntilStopped(job);
             return std::filesystem::path(file.target);
         },
         [&](const PlannedFile&, const std::filesystem::path&) { ++finished; }, progress,

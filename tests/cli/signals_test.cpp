@@ -57,10 +57,20 @@ TEST_F(SignalsTest, OfTwoSignalsTheFirstDecidesTheStatus) {
     const Child child =
         Start({"encrypt", (dir_ / "big").string(), "--password-stdin", "-q"}, "pw\n");
     ASSERT_TRUE(WaitForData(child, dir_));
-    // A moment apart, so that the first has been taken before the second comes: sent at once,
-    // two threads of the process may take them at the same time.
+    // The second is sent once the first has been taken: sent at once, two threads of the
+    // process may take them in either order.
     ::kill(child.pid, SIGHUP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string status = "/proc/" + std::to_string(child.pid) + "/status";
+    for (bool pending = true; pending;) {
+        pending = false;
+        std::ifstream in(status);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0) {
+                pending =
+                    pending || ((std::stoull(line.substr(7), nullptr, 16) >> (SIGHUP - 1)) & 1);
+            }
+        }
+    }
     ::kill(child.pid, SIGTERM);
     EXPECT_EQ(Finish(child), 128 + SIGHUP);
     EXPECT_EQ(Err(), "\nvelmora-cli: Stopped by SIGHUP. The unfinished file was removed.\n");

@@ -205,7 +205,7 @@ TEST_F(TreeJobTest, NewFoldersKeepTheSourcesPrivacyWithAndWithoutAnOutputFolder)
         } else {
             Run({P("src")}, Direction::kEncrypt, 2);
         }
-        for (const std::string folder : {target + "A", target + "A/B"}) {
+        for (const std::string& folder : {target + "A", target + "A/B"}) {
             struct stat st {};
             ASSERT_EQ(::stat(P(folder).c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, c.source) << folder;

@@ -270,6 +270,7 @@ TEST_F(FileDriversTest, TakenNamesMoveOnAndCancelsFollowTheCallersRule) {
                                     return candidate;
                                 },
                                 engine::OnCancel::kRemovePartial,
+                                {},
                                 {}};
     jmi_.SetKeyFromPassword(u"p", 0);
     EXPECT_EQ(jmi_.EncryptFile(Path("src"), choice, job_), Path("2t"));

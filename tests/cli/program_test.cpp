@@ -176,12 +176,12 @@ TEST_F(ProgramTest, TwoRunsOnOneTreeNeitherTakesTheOthersUnfinishedFiles) {
         ASSERT_EQ(Run(decrypt, "pw\n"), 0) << Err();
         const auto back = Reported(Out());
         ASSERT_EQ(back.size(), pairs.size());
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            const auto& [source, target] = pairs[i];
+        for (const auto& pair : pairs) {
+            const std::string& target = pair.second;
             const auto found = std::find_if(back.begin(), back.end(),
-                                            [&](const auto& pair) { return pair.first == target; });
+                                            [&](const auto& b) { return b.first == target; });
             ASSERT_NE(found, back.end()) << target;
-            EXPECT_EQ(Read(found->second), Read(source)) << source;
+            EXPECT_EQ(Read(found->second), Read(pair.first)) << pair.first;
             ++checked;
         }
     }

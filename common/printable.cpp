@@ -21,46 +21,47 @@ bool Invisible(char16_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
+// The escape that stands for `c`, or an empty string when it is shown as it is.
+std::string Escape(char16_t c) {
+    switch (c) {
+        case u'\\':
+            return "\\\\";
+        case u'\n':
+            return "\\n";
+        case u'\t':
+            return "\\t";
+        case u'\r':
+            return "\\r";
+        default:
+            break;
+    }
+    std::string escape;
+    // The path-keeping decoder marks each byte that is not UTF-8 as a lone surrogate
+    // U+DC80..U+DCFF, which no decoded text holds.
+    if (c >= 0xDC80 && c <= 0xDCFF) AppendEscape(escape, "\\x%02x", c - 0xDC00u);
+    if (c < 0x20 || c == 0x7F) AppendEscape(escape, "\\x%02x", c);
+    if (Invisible(c)) AppendEscape(escape, "\\u%04x", c);
+    return escape;
+}
+
 }  // namespace
 
 std::string Printable(std::string_view path) {
-    // The path-keeping decoder marks each byte that is not UTF-8 as a lone surrogate
-    // U+DC80..U+DCFF, which no decoded text holds.
     const std::u16string text = BytesToPathText(std::string(path));
     std::string out;
     out.reserve(path.size());
     std::u16string run;
-    const auto flush = [&] {
+    for (const char16_t c : text) {
+        const std::string escape = Escape(c);
+        if (escape.empty()) {
+            run += c;
+            continue;
+        }
         out += Utf16ToUtf8(run);
         run.clear();
-    };
-    for (const char16_t c : text) {
-        if (c >= 0xDC80 && c <= 0xDCFF) {
-            flush();
-            AppendEscape(out, "\\x%02x", c - 0xDC00u);
-        } else if (c == u'\\') {
-            flush();
-            out += "\\\\";
-        } else if (c == u'\n') {
-            flush();
-            out += "\\n";
-        } else if (c == u'\t') {
-            flush();
-            out += "\\t";
-        } else if (c == u'\r') {
-            flush();
-            out += "\\r";
-        } else if (c < 0x20 || c == 0x7F) {
-            flush();
-            AppendEscape(out, "\\x%02x", c);
-        } else if (Invisible(c)) {
-            flush();
-            AppendEscape(out, "\\u%04x", c);
-        } else {
-            run += c;
-        }
+        out += escape;
     }
-    flush();
+    out += Utf16ToUtf8(run);
     return out;
 }
 

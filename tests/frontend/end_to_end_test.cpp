@@ -27,10 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Hook(const char* name) {
+// The test variant of pellorin's hooks; the user's actions take the arguments of theirs.
+template <typename... Arguments>
+bool Hook(const char* name, Arguments... arguments) {
     QDBusInterface hooks(QStringLiteral("org.velmora.Pellorin"), QStringLiteral("/TestHooks"),
                          QStringLiteral("org.velmora.Pellorin.TestHooks"));
-    const QDBusReply<bool> reply = hooks.call(QString::fromLatin1(name));
+    const QDBusReply<bool> reply = hooks.call(QString::fromLatin1(name), arguments...);
     EXPECT_TRUE(reply.isValid()) << reply.error().message().toStdString();
     return reply.value();
 }
@@ -51,7 +53,7 @@ class CancelAtFirstFile : public engine::ProgressObject {
         inner_->Cwjm(i, j);
         if (files++ == 0) {
             windowShownDuringJob = Hook("WindowShown");
-            Hook("ClickCancel");
+            Hook("ClickCancel", 0);
         }
     }
     void CpgbarV(std::int32_t& i) override { inner_->CpgbarV(i); }

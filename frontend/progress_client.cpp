@@ -6,6 +6,7 @@
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QMap>
+#include <algorithm>
 
 #include "frontend/vesk_interface.h"
 
@@ -187,23 +188,65 @@ std::int32_t ProgressClient::CFhz() {
     return reply.value();
 }
 
+void ProgressClient::Send(const char* method, const QList<QVariant>& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        proxy_->service(), proxy_->path(), proxy_->interface(), QString::fromLatin1(method));
+    call.setArguments(arguments);
+    // A call sent this way is marked as wanting no reply, so the server sends none.
+    if (!bus_.send(call)) {
+        Fail(QStringLiteral("The progress server could not be reached for %1: %2")
+                 .arg(QLatin1String(method), bus_.lastError().message()));
+    }
+}
+
 void ProgressClient::Cwjm(std::u16string& i, std::u16string& j) {
-    QString outJ;
-    const QDBusReply<QString> reply =
-        proxy_->Cwjm(QString::fromStdU16String(i), QString::fromStdU16String(j), outJ);
-    Check(reply, "Cwjm");
-    i = reply.value().toStdU16String();
-    j = outJ.toStdU16String();
+    // The server hands both paths back unchanged.
+    Send("Cwjm", {QString::fromStdU16String(i), QString::fromStdU16String(j)});
 }
 
 void ProgressClient::CpgbarV(std::int32_t& i) {
-    const QDBusReply<int> reply = proxy_->CpgbarV(i);
-    Check(reply, "CpgbarV");
-    i = reply.value();
+    Send("CpgbarV", {static_cast<int>(i)});
+    // What the server writes back.
+    i = std::clamp<std::int32_t>(i, 0, 100);
 }
 
 void ProgressClient::CFmunload() {
     Check(QDBusReply<void>(proxy_->CFmunload()), "CFmunload");
+}
+
+PollFloor::PollFloor(std::unique_ptr<engine::ProgressObject> server,
+                     std::chrono::milliseconds floor, Clock clock)
+    : server_(std::move(server)), floor_(floor), clock_(std::move(clock)) {}
+
+void PollFloor::CFmshow() {
+    answered_ = false;
+    server_->CFmshow();
+}
+
+std::int32_t PollFloor::CFhz() {
+    const auto now = clock_();
+    if (answered_ && now - lastPoll_ < floor_) return lastAnswer_;
+    lastAnswer_ = server_->CFhz();
+    lastPoll_ = now;
+    answered_ = lastAnswer_ != 0;
+    return lastAnswer_;
+}
+
+void PollFloor::Cwjm(std::u16string& i, std::u16string& j) {
+    server_->Cwjm(i, j);
+}
+
+void PollFloor::CpgbarV(std::int32_t& i) {
+    server_->CpgbarV(i);
+}
+
+void PollFloor::CFmunload() {
+    answered_ = false;
+    server_->CFmunload();
+}
+
+std::unique_ptr<engine::ProgressObject> ConnectProgressServer() {
+    return std::make_unique<PollFloor>(std::make_unique<ProgressClient>());
 }
 
 }  // namespace velmora::frontend

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "common/qt/message_boxes.h"
 #include "frontend/main_window.h"
@@ -70,12 +72,13 @@ class CancelAtFirstFile : public engine::ProgressObject {
     std::unique_ptr<engine::ProgressObject> inner_;
 };
 
-// What reaches the server through Velmora's progress object (the floor on its polls sits
-// outside, as the program has it): every call with the moment it was sent and, for a poll, its
-// answer. On each job's first percentage the user is told to cancel a little later.
-class ServerSide : public engine::ProgressObject {
+// What reaches the server through Velmora's progress object (the pacing of its calls sits
+// outside, as the program has it): every call with the moment it was sent and, for a look at
+// the flag, its answer. On each job's first percentage the user is told to cancel a little
+// later.
+class ServerSide : public AskingProgressObject {
   public:
-    ServerSide(std::unique_ptr<engine::ProgressObject> inner, std::function<void()> firstPercent)
+    ServerSide(std::unique_ptr<ProgressClient> inner, std::function<void()> firstPercent)
         : inner_(std::move(inner)), firstPercent_(std::move(firstPercent)) {}
     void CFmshow() override {
         Record("CFmshow");
@@ -83,9 +86,9 @@ class ServerSide : public engine::ProgressObject {
         armed_ = true;
     }
     std::int32_t CFhz() override {
-        Call& call = Record("CFhz");
-        call.answer = inner_->CFhz();
-        return call.answer;
+        const std::size_t call = Record("CFhz");
+        calls[call].answer = inner_->CFhz();
+        return calls[call].answer;
     }
     void Cwjm(std::u16string& i, std::u16string& j) override {
         Record("Cwjm");
@@ -100,23 +103,33 @@ class ServerSide : public engine::ProgressObject {
         Record("CFmunload");
         inner_->CFmunload();
     }
+    void AskCFhz() override {
+        asked_ = Record("CFhz");
+        inner_->AskCFhz();
+    }
+    std::optional<std::int32_t> CFhzAnswer() override {
+        const std::optional<std::int32_t> answer = inner_->CFhzAnswer();
+        if (answer) calls[asked_].answer = *answer;
+        return answer;
+    }
 
     struct Call {
         std::string name;
         std::int64_t sent;
-        std::int32_t answer = -1;
+        std::int32_t answer = -1;  // of a look whose answer the job read
     };
     std::vector<Call> calls;
 
   private:
-    Call& Record(const char* name) {
+    std::size_t Record(const char* name) {
         calls.push_back({name, test::SteadyNow()});
-        return calls.back();
+        return calls.size() - 1;
     }
 
-    std::unique_ptr<engine::ProgressObject> inner_;
+    std::unique_ptr<ProgressClient> inner_;
     std::function<void()> firstPercent_;
     bool armed_ = false;
+    std::size_t asked_ = 0;
 };
 
 class EndToEnd : public ::testing::Test {
@@ -215,7 +228,7 @@ TEST_F(EndToEnd, LargeFileCancelledByAClickStopsAtItsNextLook) {
             user.Act(test::UserAction::kCancelButton, 20 + static_cast<int>(random() % 40));
         });
         server = side.get();
-        return std::make_unique<PollFloor>(std::move(side));
+        return std::make_unique<ProgressPacer>(std::move(side));
     });
 
     auto round = [&](Form1& main, int n) {
@@ -232,21 +245,16 @@ TEST_F(EndToEnd, LargeFileCancelledByAClickStopsAtItsNextLook) {
             return call.name == "CFhz" && call.sent > input;
         });
         ASSERT_NE(firstAfter, calls.end()) << "the job never looked after the click";
-        // The job's first look after the click saw the cancel; after it came nothing but the
-        // engine's look after its block (a 0 is asked again, never carried over) and the unload:
-        // no percentage, no further block or file.
+        // The job's first look after the click saw the cancel, and the job stopped there: after
+        // it came nothing but looks that saw it too (the engine's after its block) and the
+        // unload: no percentage, no further block or file.
         for (auto call = firstAfter; call != calls.end() - 1; ++call) {
             ASSERT_EQ(call->name, "CFhz") << "the job went on after the click";
             ASSERT_EQ(call->answer, 0) << "a look after the click said go on";
         }
         EXPECT_EQ(calls.back().name, "CFmunload");
-        const auto percents = std::count_if(calls.begin(), calls.end(), [&](const auto& call) {
-            return call.name == "CpgbarV" && call.sent > input;
-        });
-        std::printf(
-            "round %d: the job ended %.1f ms after the click, with %d percentages sent "
-            "after it\n",
-            n, static_cast<double>(ended - input) / 1e6, static_cast<int>(percents));
+        std::printf("round %d: the job ended %.1f ms after the click\n", n,
+                    static_cast<double>(ended - input) / 1e6);
 
         const fs::path target = dir_ / "out" / ((n == 0 ? "" : std::to_string(n)) + "big.bin.jmw");
         ASSERT_TRUE(fs::exists(target)) << target;

@@ -155,7 +155,8 @@ class JobBench {
         fs::create_directories(out_);
     }
     void Run() {
-        frontend::RunJob(frontend::Direction::kEncrypt, s_, Amwb_, input_, services_, window_);
+        frontend::RunJob(frontend::Direction::kEncrypt, s_, keyFileBytes_, input_, services_,
+                         window_);
     }
     const std::string& Failure() const { return window_.failure; }
 
@@ -163,7 +164,7 @@ class JobBench {
     velmora::engine::Jmi jmi_{{}, BenchFolder()};
     velmora::common::Fso fso_;
     frontend::MainState s_;
-    std::vector<std::uint8_t> Amwb_;
+    std::vector<std::uint8_t> keyFileBytes_;
     frontend::JobInput input_;
     frontend::JobServices services_{jmi_, fso_};
     BenchWindow window_;

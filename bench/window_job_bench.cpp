@@ -274,6 +274,7 @@ void BM_ClickToEndOfJob_Pellorin(benchmark::State& state) {
     std::mt19937 random(1);
     const int centreX = 4800 / 15 + 975 / 15 / 2;  // the button's centre in the window, in
     const int centreY = 1560 / 15 + 375 / 15 / 2;  // pixels, from its place in twips
+    double slowest = 0;
     for (auto _ : state) {
         bench.FreshTarget();
         const int waitMs = 200 + static_cast<int>(random() % 300);
@@ -295,14 +296,17 @@ void BM_ClickToEndOfJob_Pellorin(benchmark::State& state) {
             state.SkipWithError("the job ended before the click");
             return;
         }
-        state.SetIterationTime(static_cast<double>(ended - clicked) * 1e-9);
+        const double seconds = static_cast<double>(ended - clicked) * 1e-9;
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds * 1e3);
     }
+    state.counters["slowest_ms"] = slowest;
     if (!bench.Failure().empty()) state.SkipWithError(bench.Failure().c_str());
 }
 BENCHMARK(BM_ClickToEndOfJob_Pellorin)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(20);
+    ->Iterations(10);
 
 // Prints, after the table, each real server's time against the double's: the median over
 // the repetitions when there are several.
@@ -313,6 +317,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                const auto slowest = run.counters.find("slowest_ms");
+                if (slowest != run.counters.end()) {
+                    slowestClick_ = std::max(slowestClick_, slowest->second.value);
+                }
             }
         }
     }
@@ -331,6 +339,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 }
             }
         }
+        const double click = Median("BM_ClickToEndOfJob_Pellorin");
+        if (click > 0) {
+            std::printf(
+                "click to the end of the job: %.1f ms (median of the repetitions' means), "
+                "%.1f ms the slowest\n",
+                click, slowestClick_);
+        }
     }
 
   private:
@@ -343,6 +358,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     std::map<std::string, std::vector<double>> times_;
+    double slowestClick_ = 0;
 };
 
 }  // namespace

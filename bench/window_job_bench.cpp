@@ -4,8 +4,7 @@
 //   _InProcess   an in-process double that answers at once: what the job costs without a
 //                progress server;
 //   _Pellorin    the real progress server on the session bus, reached as the window program
-//                reaches it (ConnectProgressServer: the time floor on polls, paths and
-//                percentages sent without waiting);
+//                reaches it (ConnectProgressServer: the calls paced by ProgressPacer);
 //   _EveryCall   the real server again, with a client that waits for every call and asks the
 //                server at every look: how Velmora's client worked before.
 //

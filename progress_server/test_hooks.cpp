@@ -1,6 +1,7 @@
 #include "progress_server/test_hooks.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -55,8 +56,13 @@ bool TestHooks::ClickCancel(int afterMs) {
 }
 
 bool TestHooks::CloseWindow(int afterMs) {
-    // A platform window's close is what the window system raises for the close box.
-    return Schedule(afterMs, [](Form1& form) { form.windowHandle()->close(); });
+    return Schedule(afterMs, [](Form1& form) {
+        // What the window system hands the window when the window manager's close box is
+        // pressed: a close event from outside the program.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::sendEvent(form.windowHandle(), &close);
+    });
 }
 
 bool TestHooks::WindowShown() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -80,8 +81,12 @@ class Class1Test : public testing::Test {
         const QPoint centre = Form().Command1->mapTo(&Form(), Form().Command1->rect().center());
         QTest::mouseClick(Form().windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
     }
-    // The window manager's close, as the window system raises it for the close box.
-    void CloseBox() { Form().windowHandle()->close(); }
+    // The window manager's close box, as the window system hands it to the window.
+    void CloseBox() {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::sendEvent(Form().windowHandle(), &close);
+    }
 
     Form1& Form() { return *window_.Peek(); }
 

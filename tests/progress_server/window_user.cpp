@@ -88,18 +88,23 @@ void WindowUser::Act(UserAction action, int afterMs) {
         CallHook(action == UserAction::kCancelButton ? "ClickCancel" : "CloseWindow", {afterMs});
         return;
     }
-    // The window of this round, found when it is mapped; then, as a person would, the pointer
-    // goes to the button and clicks, or the window manager's close key is pressed on it.
-    const std::string find =
-        "w=$(xdotool search --sync --onlyvisible --name '^Tiberane$' | head -n1) && ";
+    // The window of this round, found once it is mapped; then, as a person would, the pointer
+    // goes to the button and clicks, or the window manager's close key is pressed on it. Like a
+    // person, the user tries again when the window is still there a moment later: on a busy
+    // machine a key press now and then reaches the window manager before the window's focus.
     const std::string act =
         action == UserAction::kCancelButton
             ? "xdotool mousemove --window \"$w\" " + ButtonCentre() + " click 1"
             : "xdotool windowactivate --sync \"$w\" key --clearmodifiers alt+F4";
-    const std::string command = find + "sleep " + std::to_string(afterMs / 1000.0) + " && " + act;
+    const std::string command =
+        "w=$(xdotool search --sync --onlyvisible --name '^Tiberane$' | head -n1) && sleep " +
+        std::to_string(afterMs / 1000.0) + " && for try in 1 2 3 4 5; do " + act +
+        "; sleep 0.1; xdotool search --onlyvisible --name '^Tiberane$' | grep -qx \"$w\" || "
+        "exit 0; done; exit 1";
     acting_ = std::thread([command] {
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "failed: %s\n", command.c_str());
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "the user could not act: %s\n", command.c_str());
+        }
     });
 }
 

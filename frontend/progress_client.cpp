@@ -4,8 +4,11 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QMap>
+#include <algorithm>
+#include <utility>
 
 #include "frontend/vesk_interface.h"
 
@@ -178,6 +181,7 @@ QString ProgressClient::PassDisplayToBus() {
 ProgressClient::~ProgressClient() = default;
 
 void ProgressClient::CFmshow() {
+    asked_.reset();
     Check(QDBusReply<void>(proxy_->CFmshow()), "CFmshow");
 }
 
@@ -187,23 +191,126 @@ std::int32_t ProgressClient::CFhz() {
     return reply.value();
 }
 
+void ProgressClient::Send(const char* method, const QList<QVariant>& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        proxy_->service(), proxy_->path(), proxy_->interface(), QString::fromLatin1(method));
+    call.setArguments(arguments);
+    // A call sent this way is marked as wanting no reply, so the server sends none.
+    if (!bus_.send(call)) {
+        Fail(QStringLiteral("The progress server could not be reached for %1: %2")
+                 .arg(QLatin1String(method), bus_.lastError().message()));
+    }
+}
+
 void ProgressClient::Cwjm(std::u16string& i, std::u16string& j) {
-    QString outJ;
-    const QDBusReply<QString> reply =
-        proxy_->Cwjm(QString::fromStdU16String(i), QString::fromStdU16String(j), outJ);
-    Check(reply, "Cwjm");
-    i = reply.value().toStdU16String();
-    j = outJ.toStdU16String();
+    // The server hands both paths back unchanged.
+    Send("Cwjm", {QString::fromStdU16String(i), QString::fromStdU16String(j)});
 }
 
 void ProgressClient::CpgbarV(std::int32_t& i) {
-    const QDBusReply<int> reply = proxy_->CpgbarV(i);
-    Check(reply, "CpgbarV");
-    i = reply.value();
+    Send("CpgbarV", {static_cast<int>(i)});
+    // What the server writes back.
+    i = std::clamp<std::int32_t>(i, 0, 100);
+}
+
+void ProgressClient::AskCFhz() {
+    asked_ = proxy_->asyncCall(QStringLiteral("CFhz"));
+}
+
+std::optional<std::int32_t> ProgressClient::CFhzAnswer() {
+    if (!asked_ || !asked_->isFinished()) return std::nullopt;
+    const QDBusPendingReply<int> reply = *std::exchange(asked_, std::nullopt);
+    if (reply.isError()) {
+        Fail(QStringLiteral("The progress server failed in CFhz: %1 (%2)")
+                 .arg(reply.error().message(), reply.error().name()));
+    }
+    return reply.value();
 }
 
 void ProgressClient::CFmunload() {
+    asked_.reset();
     Check(QDBusReply<void>(proxy_->CFmunload()), "CFmunload");
+}
+
+ProgressPacer::ProgressPacer(std::unique_ptr<AskingProgressObject> server,
+                             std::chrono::milliseconds floor, Clock clock)
+    : server_(std::move(server)), floor_(floor), clock_(std::move(clock)) {}
+
+void ProgressPacer::Flush() {
+    if (pathsWaiting_ && !stopped_) server_->Cwjm(waitingSource_, waitingTarget_);
+    pathsWaiting_ = false;
+    if (!stopped_) {
+        for (std::int32_t percentage : waitingPercentages_) server_->CpgbarV(percentage);
+    }
+    waitingPercentages_.clear();
+}
+
+void ProgressPacer::Afresh() {
+    answered_ = false;
+    stopped_ = false;
+    asked_ = false;
+    lastPercentage_ = kNoPercentage;
+}
+
+void ProgressPacer::CFmshow() {
+    stopped_ = true;  // what waits belongs to no job
+    Flush();
+    Afresh();
+    server_->CFmshow();
+}
+
+std::int32_t ProgressPacer::CFhz() {
+    if (asked_) {
+        if (const std::optional<std::int32_t> answer = server_->CFhzAnswer()) {
+            asked_ = false;
+            lastAnswer_ = *answer;
+            answered_ = lastAnswer_ != 0;
+            stopped_ = !answered_;
+            if (stopped_) return lastAnswer_;
+        }
+    }
+    const auto now = clock_();
+    if (!answered_) {
+        // Nothing to go on: wait for this answer.
+        Flush();
+        lastAnswer_ = server_->CFhz();
+        lastAsked_ = now;
+        answered_ = lastAnswer_ != 0;
+        stopped_ = !answered_;
+        return lastAnswer_;
+    }
+    if (!asked_ && now - lastAsked_ >= floor_) {
+        Flush();
+        server_->AskCFhz();
+        asked_ = true;
+        lastAsked_ = now;
+    }
+    return lastAnswer_;
+}
+
+void ProgressPacer::Cwjm(std::u16string& i, std::u16string& j) {
+    // The server hands both back unchanged: nothing to wait for.
+    waitingSource_ = i;
+    waitingTarget_ = j;
+    pathsWaiting_ = true;
+}
+
+void ProgressPacer::CpgbarV(std::int32_t& i) {
+    // What the server writes back.
+    const std::int32_t clamped = std::clamp<std::int32_t>(i, 0, 100);
+    if (clamped != lastPercentage_) waitingPercentages_.push_back(i);
+    lastPercentage_ = clamped;
+    i = clamped;
+}
+
+void ProgressPacer::CFmunload() {
+    Flush();
+    Afresh();
+    server_->CFmunload();
+}
+
+std::unique_ptr<engine::ProgressObject> ConnectProgressServer() {
+    return std::make_unique<ProgressPacer>(std::make_unique<ProgressClient>());
 }
 
 }  // namespace velmora::frontend

@@ -13,7 +13,7 @@ ProgressFactory& Factory() {
 
 std::unique_ptr<engine::ProgressObject> CreateProgressObject() {
     if (Factory()) return Factory()();
-    return std::make_unique<ProgressClient>();
+    return ConnectProgressServer();
 }
 
 void SetProgressFactory(ProgressFactory factory) {

@@ -9,8 +9,8 @@
 #include "data/app_icon.h"
 #include "progress_server/bus_service.h"
 #include "progress_server/client_watch.h"
+#include "progress_server/hooks.h"
 #include "progress_server/registration.h"
-#include "progress_server/test_hooks.h"
 #include "progress_server/vesk_adaptor.h"
 #include "progress_server/window_reference.h"
 
@@ -99,10 +99,7 @@ int Serve(int argc, char** argv) {
         std::fprintf(stderr, "pellorin: cannot serve %s\n", PELLORIN_OBJECT_PATH);
         return 1;
     }
-    velmora::progress_server::TestHooks hooks(window);
-    if (qEnvironmentVariable("PELLORIN_TEST_HOOKS") == QStringLiteral("1")) {
-        bus.registerObject(QStringLiteral("/TestHooks"), &hooks, QDBusConnection::ExportAllSlots);
-    }
+    velmora::progress_server::ServeHooks(bus, window);
     // Claimed last, so a client that sees the name finds the object ready.
     if (!bus.registerService(PELLORIN_BUS_NAME)) {
         std::fprintf(stderr, "pellorin: the name %s is taken\n", PELLORIN_BUS_NAME);

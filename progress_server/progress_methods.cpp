@@ -9,16 +9,22 @@ Form1& Class1::LoadedWindow() {
 }
 
 void Class1::CFmshow() {
+    window_.ShowAgain();
     Form1& form = LoadedWindow();
     form.show();
     form.raise();
 }
 
 std::int32_t Class1::CFhz() {
-    return window_.Get().Clfa;
+    const std::int32_t flag = window_.Get().Clfa;
+    return window_.Cancelled() ? 0 : flag;
 }
 
+// After the user's cancel, the paths and the percentage change nothing until the next CFmshow
+// (see WindowReference): they neither load nor show the window. The percentage is still
+// clamped and handed back, as the caller may rely on it.
 void Class1::Cwjm(QString& i, QString& j) {
+    if (window_.Cancelled()) return;
     Form1& form = LoadedWindow();
     form.Label1->setText(i);
     form.Label2->setText(j);
@@ -27,6 +33,7 @@ void Class1::Cwjm(QString& i, QString& j) {
 void Class1::CpgbarV(std::int32_t& i) {
     if (i < 0) i = 0;
     if (i > 100) i = 100;
+    if (window_.Cancelled()) return;
     LoadedWindow().JinDuTiao1->JDThua(i);
 }
 

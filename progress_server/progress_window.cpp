@@ -103,6 +103,7 @@ void Form1::Timer1_Timer() {
 
 void Form1::Command1_Click() {
     Clfa = 0;
+    if (loaded_) emit CancelledByUser();
     Unload();
 }
 

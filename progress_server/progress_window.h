@@ -42,6 +42,9 @@ class Form1 : public QWidget {
     QTimer* Timer1;
 
   signals:
+    // The user pressed the cancel button or the close box of the loaded window; raised before
+    // the window unloads itself.
+    void CancelledByUser();
     void Unloaded();
 
   public slots:

@@ -10,6 +10,7 @@ Form1& WindowReference::Get() {
     if (!form_) {
         form_ = new Form1();
         connect(form_, &Form1::Unloaded, this, &WindowReference::Release);
+        connect(form_, &Form1::CancelledByUser, this, [this] { cancelled_ = true; });
     }
     return *form_;
 }

@@ -20,10 +20,12 @@ using velmora::frontend::ProgressServerError;
 
 namespace {
 
-bool Hook(const char* name) {
+// The test variant of pellorin's hooks; the user's actions take the arguments of theirs.
+template <typename... Arguments>
+bool Hook(const char* name, Arguments... arguments) {
     QDBusInterface hooks(QStringLiteral("org.velmora.Pellorin"), QStringLiteral("/TestHooks"),
                          QStringLiteral("org.velmora.Pellorin.TestHooks"));
-    const QDBusReply<bool> reply = hooks.call(QString::fromLatin1(name));
+    const QDBusReply<bool> reply = hooks.call(QString::fromLatin1(name), arguments...);
     EXPECT_TRUE(reply.isValid()) << reply.error().message().toStdString();
     return reply.value();
 }
@@ -67,7 +69,17 @@ TEST(ProgressClientEndToEnd, JobInClientOrderThenCancel) {
         EXPECT_EQ(value, c.out) << "sent " << c.in;
     }
 
-    EXPECT_TRUE(Hook("ClickCancel"));
+    // The client sends these two without waiting; a caller that waits still gets the
+    // server's answers.
+    QDBusInterface server(QStringLiteral("org.velmora.Pellorin"), QStringLiteral("/Class1"),
+                          QStringLiteral("org.velmora.Vesk._Class1"));
+    const QDBusReply<int> clamped = server.call(QStringLiteral("CpgbarV"), -7);
+    EXPECT_EQ(clamped.value(), 0) << clamped.error().message().toStdString();
+    const QDBusMessage paths =
+        server.call(QStringLiteral("Cwjm"), QStringLiteral("/a/报告"), QStringLiteral("/b"));
+    EXPECT_EQ(paths.arguments(), QVariantList({QStringLiteral("/a/报告"), QStringLiteral("/b")}));
+
+    EXPECT_TRUE(Hook("ClickCancel", 0));
     EXPECT_EQ(client.CFhz(), 0);
     EXPECT_FALSE(Hook("WindowShown"));
     client.CFmunload();
@@ -79,7 +91,7 @@ TEST(ProgressClientEndToEnd, CloseBoxActsAsCancel) {
     ProgressClient client;
     client.CFmshow();
     EXPECT_EQ(client.CFhz(), 1);
-    EXPECT_TRUE(Hook("CloseWindow"));
+    EXPECT_TRUE(Hook("CloseWindow", 0));
     EXPECT_EQ(client.CFhz(), 0);
     client.CFmunload();
 }
@@ -110,6 +122,22 @@ TEST(ProgressClientEndToEnd, AverageCallTime) {
         std::chrono::steady_clock::now() - start;
     std::printf("average CFhz call: %.1f us over %d calls\n", spent.count() / calls, calls);
     client.CFmunload();
+}
+
+// Runs against the program that is installed, with the switch that once turned the hooks on
+// (see CMakeLists.txt): only the test variant acts as the user.
+TEST(ProgressClientRelease, ServesNoTestHooks) {
+    if (!Registered()) GTEST_SKIP() << "runs with a registered server";
+    ProgressClient client;
+    QDBusInterface root(QStringLiteral("org.velmora.Pellorin"), QStringLiteral("/"),
+                        QStringLiteral("org.freedesktop.DBus.Introspectable"));
+    const QDBusReply<QString> xml = root.call(QStringLiteral("Introspect"));
+    ASSERT_TRUE(xml.isValid()) << xml.error().message().toStdString();
+    EXPECT_TRUE(xml.value().contains(QStringLiteral("\"Class1\""))) << xml.value().toStdString();
+    EXPECT_FALSE(xml.value().contains(QStringLiteral("TestHooks"))) << xml.value().toStdString();
+    QDBusInterface hooks(QStringLiteral("org.velmora.Pellorin"), QStringLiteral("/TestHooks"),
+                         QStringLiteral("org.velmora.Pellorin.TestHooks"));
+    EXPECT_FALSE(QDBusReply<bool>(hooks.call(QStringLiteral("ClickCancel"), 0)).isValid());
 }
 
 TEST(ProgressClientUnregistered, NamesTheRemedy) {

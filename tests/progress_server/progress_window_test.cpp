@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 #include <functional>
 #include <string>
 
@@ -14,7 +17,9 @@
 namespace velmora::progress_server {
 namespace {
 
-enum class State { kA, kB, kC, kD };
+// A to D as the window's states; kCancelled is A or B after the user's cancel, until the next
+// CFmshow.
+enum class State { kA, kB, kC, kD, kCancelled };
 
 const char* Name(State s) {
     switch (s) {
@@ -26,6 +31,8 @@ const char* Name(State s) {
             return "C";
         case State::kD:
             return "D";
+        case State::kCancelled:
+            return "Cancelled";
     }
     return "?";
 }
@@ -40,6 +47,7 @@ class Class1Test : public testing::Test {
 
     State CurrentState() const {
         Form1* form = window_.Peek();
+        if (window_.Cancelled() && (!form || !form->IsLoaded())) return State::kCancelled;
         if (!form) return State::kA;
         if (!form->IsLoaded()) return State::kB;
         return form->isVisible() ? State::kD : State::kC;
@@ -60,8 +68,24 @@ class Class1Test : public testing::Test {
             case State::kD:
                 class1_.CFmshow();
                 break;
+            case State::kCancelled:
+                class1_.CFmshow();
+                ClickCancel();
+                break;
         }
         ASSERT_EQ(CurrentState(), s);
+    }
+
+    // The user's click, delivered as the window system delivers it.
+    void ClickCancel() {
+        const QPoint centre = Form().Command1->mapTo(&Form(), Form().Command1->rect().center());
+        QTest::mouseClick(Form().windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    // The window manager's close box, as the window system hands it to the window.
+    void CloseBox() {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::sendEvent(Form().windowHandle(), &close);
     }
 
     Form1& Form() { return *window_.Peek(); }
@@ -95,8 +119,8 @@ class Class1TransitionTest : public Class1Test, public testing::WithParamInterfa
             class1_.CpgbarV(i);
         }
         if (event == "CFmunload") class1_.CFmunload();
-        if (event == "cancel") Form().Command1->click();
-        if (event == "closebox") Form().close();
+        if (event == "cancel") ClickCancel();
+        if (event == "closebox") CloseBox();
     }
 };
 
@@ -106,7 +130,11 @@ TEST_P(Class1TransitionTest, MovesToTheRightState) {
     Fire(t.event);
     EXPECT_EQ(CurrentState(), t.to)
         << Name(t.from) << " --" << t.event << "--> " << Name(CurrentState());
-    if (t.to != State::kA) {
+    if (t.to == State::kCancelled) {
+        EXPECT_EQ(class1_.CFhz(), 0);
+        EXPECT_EQ(CurrentState(), State::kCancelled)
+            << "reading the flag must neither load nor show";
+    } else if (t.to != State::kA) {
         EXPECT_EQ(class1_.CFhz(), t.flagAfter);
     } else {
         EXPECT_EQ(class1_.CFhz(), 0);
@@ -114,32 +142,36 @@ TEST_P(Class1TransitionTest, MovesToTheRightState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Class1TransitionTest,
-                         testing::Values(Transition{State::kA, "CFmshow", State::kD, 1},
-                                         Transition{State::kB, "CFmshow", State::kD, 1},
-                                         Transition{State::kC, "CFmshow", State::kD, 1},
-                                         Transition{State::kD, "CFmshow", State::kD, 1},
-                                         Transition{State::kA, "CFhz", State::kB, 0},
-                                         Transition{State::kB, "CFhz", State::kB, 0},
-                                         Transition{State::kC, "CFhz", State::kC, 1},
-                                         Transition{State::kD, "CFhz", State::kD, 1},
-                                         Transition{State::kA, "Cwjm", State::kC, 1},
-                                         Transition{State::kB, "Cwjm", State::kC, 1},
-                                         Transition{State::kC, "Cwjm", State::kC, 1},
-                                         Transition{State::kD, "Cwjm", State::kD, 1},
-                                         Transition{State::kA, "CpgbarV", State::kC, 1},
-                                         Transition{State::kB, "CpgbarV", State::kC, 1},
-                                         Transition{State::kC, "CpgbarV", State::kC, 1},
-                                         Transition{State::kD, "CpgbarV", State::kD, 1},
-                                         Transition{State::kD, "cancel", State::kA, 0},
-                                         Transition{State::kD, "closebox", State::kA, 0},
-                                         Transition{State::kC, "CFmunload", State::kA, 0},
-                                         Transition{State::kD, "CFmunload", State::kA, 0},
-                                         Transition{State::kA, "CFmunload", State::kB, 0},
-                                         Transition{State::kB, "CFmunload", State::kB, 0}),
-                         [](const testing::TestParamInfo<Transition>& info) {
-                             return std::string(Name(info.param.from)) + "_" + info.param.event;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Class1TransitionTest,
+    testing::Values(
+        Transition{State::kA, "CFmshow", State::kD, 1},
+        Transition{State::kB, "CFmshow", State::kD, 1},
+        Transition{State::kC, "CFmshow", State::kD, 1},
+        Transition{State::kD, "CFmshow", State::kD, 1}, Transition{State::kA, "CFhz", State::kB, 0},
+        Transition{State::kB, "CFhz", State::kB, 0}, Transition{State::kC, "CFhz", State::kC, 1},
+        Transition{State::kD, "CFhz", State::kD, 1}, Transition{State::kA, "Cwjm", State::kC, 1},
+        Transition{State::kB, "Cwjm", State::kC, 1}, Transition{State::kC, "Cwjm", State::kC, 1},
+        Transition{State::kD, "Cwjm", State::kD, 1}, Transition{State::kA, "CpgbarV", State::kC, 1},
+        Transition{State::kB, "CpgbarV", State::kC, 1},
+        Transition{State::kC, "CpgbarV", State::kC, 1},
+        Transition{State::kD, "CpgbarV", State::kD, 1},
+        Transition{State::kD, "cancel", State::kCancelled, 0},
+        Transition{State::kD, "closebox", State::kCancelled, 0},
+        // A job's calls that come in after the user's cancel
+        // change nothing; only the next show starts afresh.
+        Transition{State::kCancelled, "CFhz", State::kCancelled, 0},
+        Transition{State::kCancelled, "Cwjm", State::kCancelled, 0},
+        Transition{State::kCancelled, "CpgbarV", State::kCancelled, 0},
+        Transition{State::kCancelled, "CFmunload", State::kCancelled, 0},
+        Transition{State::kCancelled, "CFmshow", State::kD, 1},
+        Transition{State::kC, "CFmunload", State::kA, 0},
+        Transition{State::kD, "CFmunload", State::kA, 0},
+        Transition{State::kA, "CFmunload", State::kB, 0},
+        Transition{State::kB, "CFmunload", State::kB, 0}),
+    [](const testing::TestParamInfo<Transition>& info) {
+        return std::string(Name(info.param.from)) + "_" + info.param.event;
+    });
 
 // Counts the window's moves in the stacking order.
 class ZOrderCount : public QObject {
@@ -179,8 +211,16 @@ TEST_F(Class1Test, ShowAfterCancelStartsFromAFreshWindow) {
     class1_.Cwjm(i, j);
     std::int32_t p = 90;
     class1_.CpgbarV(p);
-    Form().Command1->click();
+    ClickCancel();
     EXPECT_EQ(class1_.CFhz(), 0);
+    // The job's calls that were on their way: the percentage still comes back clamped.
+    QString late = "three";
+    class1_.Cwjm(late, late);
+    for (std::int32_t sent : {250, -5}) {
+        std::int32_t back = sent;
+        class1_.CpgbarV(back);
+        EXPECT_EQ(back, sent < 0 ? 0 : 100);
+    }
     EXPECT_EQ(class1_.CFhz(), 0);
     class1_.CFmshow();
     EXPECT_EQ(class1_.CFhz(), 1);

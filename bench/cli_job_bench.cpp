@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -63,6 +64,8 @@ void BM_TreeJob(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(out);
+        // Every run starts with nothing of the last one left to write back.
+        ::sync();
         state.ResumeTiming();
         cli::RunFileJob(options, frontend::Direction::kEncrypt, env);
     }

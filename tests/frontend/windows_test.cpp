@@ -246,7 +246,7 @@ TEST_F(WindowsTest, ThresholdHidesTheMainWindowOnlyAboveIt) {
         EXPECT_TRUE(main_->isVisible());
         EXPECT_EQ(main_->FycVisible, 0);
         EXPECT_EQ(main_->Label2->text().toStdString(), Path(std::string("out/") + c.name + ".jmw"));
-        EXPECT_EQ(main_->Text4->text(), c.elapsed);
+        EXPECT_EQ(main_->Text4->text().toStdString(), c.elapsed);
         progress_->observer = nullptr;
     }
     common::SetSteadySource({});

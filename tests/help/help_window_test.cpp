@@ -118,7 +118,8 @@ TEST_F(HelpWindowTest, AFileOfTheLimitIsShownAndOneByteMoreIsTooLarge) {
 
     std::ofstream(dir_ / "Help.lib", std::ios::binary | std::ios::app) << 'x';
     ShowHelp();
-    EXPECT_EQ(Window()->Text1->toPlainText(), help::HelpFileTooLarge(HelpPath()));
+    EXPECT_EQ(Window()->Text1->toPlainText().toStdString(),
+              help::HelpFileTooLarge(HelpPath()).toStdString());
     EXPECT_NE(help::HelpFileTooLarge(HelpPath()), help::UnreadableHelpFile(HelpPath()));
 }
 

@@ -382,8 +382,8 @@ TEST_F(FileJobTest, FilesOfOneNameAreNumberedInCommandLineOrderForAnyNumberOfWor
 
 TEST_F(FileJobTest, EveryWorkerDrawsNoiseOfItsOwn) {
     // Six copies of one plaintext on three workers. The timer, read as a file starts, holds
-    // each of the two workers on threads of their own until both have a copy in hand, so two
-    // workers certainly code a copy each from their first noise.
+    // every worker until the two on threads of their own have a copy in hand, so each of them
+    // certainly codes a copy from its first noise.
     const Bytes plain = Pattern(200000);
     JobOptions options;
     for (int i = 0; i < 6; ++i) {
@@ -395,14 +395,21 @@ TEST_F(FileJobTest, EveryWorkerDrawsNoiseOfItsOwn) {
     options.jobs = 3;
     options.passwordStdin = true;
     StdinPassword("pw\n");
+    const auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+    };
+    const auto before = threads();
     const std::thread::id caller = std::this_thread::get_id();
     std::mutex mutex;
     std::condition_variable changed;
     std::set<std::thread::id> holding;
     env_.timer = [&] {
-        if (std::this_thread::get_id() != caller) {
+        // The calling thread reads the timer while it sets the job up too; it starts files
+        // once the publisher and the two workers' threads run.
+        const bool own = std::this_thread::get_id() != caller;
+        if (own || threads() >= before + 3) {
             std::unique_lock lock(mutex);
-            holding.insert(std::this_thread::get_id());
+            if (own) holding.insert(std::this_thread::get_id());
             changed.notify_all();
             changed.wait_for(lock, std::chrono::seconds(20), [&] { return holding.size() >= 2; });
         }

@@ -177,7 +177,9 @@ TEST_F(ProgramTest, TwoRunsOnOneTreeNeitherTakesTheOthersUnfinishedFiles) {
         const auto back = Reported(Out());
         ASSERT_EQ(back.size(), pairs.size());
         for (std::size_t i = 0; i < pairs.size(); ++i) {
-            const auto& [source, target] = pairs[i];
+            // Plain references, not a structured binding, which clang 14 cannot capture.
+            const std::string& source = pairs[i].first;
+            const std::string& target = pairs[i].second;
             const auto found = std::find_if(back.begin(), back.end(),
                                             [&](const auto& pair) { return pair.first == target; });
             ASSERT_NE(found, back.end()) << target;

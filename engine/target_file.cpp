@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <random>
 
@@ -28,11 +29,15 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// The error a LinkFailureSeam makes every link report; 0 while none lives.
+std::atomic<int> forcedLinkError{0};
+
 // Gives `temporary` the name `final` unless that name exists. A hard link does it on every
 // POSIX file system that has links; where there are none, a rename that refuses to replace.
 int LinkWithoutReplace(const std::filesystem::path& temporary, const std::filesystem::path& final) {
-    if (::link(temporary.c_str(), final.c_str()) == 0) return 0;
-    const int error = errno;
+    const int forced = forcedLinkError.load();
+    if (forced == 0 && ::link(temporary.c_str(), final.c_str()) == 0) return 0;
+    const int error = forced != 0 ? forced : errno;
     if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK) return error;
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0) {
         return -1;  // the temporary name is gone already
@@ -41,6 +46,14 @@ int LinkWithoutReplace(const std::filesystem::path& temporary, const std::filesy
 }
 
 }  // namespace
+
+LinkFailureSeam::LinkFailureSeam(int error) {
+    forcedLinkError = error;
+}
+
+LinkFailureSeam::~LinkFailureSeam() {
+    forcedLinkError = 0;
+}
 
 TargetFile::TargetFile(const std::filesystem::path& shown, unsigned mode,
                        std::function<void()> removed)

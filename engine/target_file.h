@@ -80,4 +80,14 @@ class TargetFile {
     bool synced_ = false;
 };
 
+// Makes every link step report `error` while it lives, as a file system without hard links
+// does, so that tests reach the rename that stands in for the link there. One at a time.
+class LinkFailureSeam {
+  public:
+    explicit LinkFailureSeam(int error);
+    ~LinkFailureSeam();
+    LinkFailureSeam(const LinkFailureSeam&) = delete;
+    LinkFailureSeam& operator=(const LinkFailureSeam&) = delete;
+};
+
 }  // namespace velmora::engine

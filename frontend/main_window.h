@@ -59,6 +59,8 @@ class Form1 : public common::FormWindow, public MainState, private JobWindow {
 
     // The program's one engine, there from start-up to shut-down.
     engine::Jmi& Engine() { return *engine_; }
+    // The timer samples of the user's actions that the next encryption is seeded with.
+    const TimingSamples& Samples() const { return Timb; }
 
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7,
         *Command8;

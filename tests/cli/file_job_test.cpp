@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "cli/cli_errors.h"
 #include "cli/file_job.h"
@@ -322,6 +326,110 @@ TEST_F(FileJobTest, InterruptRemovesOnlyTheFileInHand) {
     EXPECT_THROW(Run(options, Direction::kEncrypt), Cancelled);
     EXPECT_TRUE(fs::exists(P("first.jmw")));
     EXPECT_FALSE(fs::exists(P("second.jmw")));
+}
+
+TEST_F(FileJobTest, ANameTakenAfterThePlanMovesToTheNextNumberInTheOutputFolder) {
+    fs::create_directories(dir_ / "src");
+    Write("src/x", Pattern(1000));
+    // The engine reads the timer as it starts the file: the plan has chosen "x.jmw" by then,
+    // and another program makes a folder of that name before the file is published.
+    env_.timer = [this] {
+        fs::create_directories(dir_ / "out/x.jmw");
+        return 1.0f;
+    };
+    JobOptions options;
+    options.sources = {P("src/x")};
+    options.outputFolder = P("out");
+    options.passwordStdin = true;
+    StdinPassword("pw\n");
+    EXPECT_EQ(Run(options, Direction::kEncrypt), std::vector<fs::path>{P("out/1x.jmw")});
+    EXPECT_EQ(FilesIn("src"), std::vector<std::string>{"x"});
+    EXPECT_EQ(FilesIn("out"), (std::vector<std::string>{"1x.jmw", "x.jmw"}));
+    EXPECT_TRUE(fs::is_directory(dir_ / "out/x.jmw"));
+}
+
+TEST_F(FileJobTest, FilesOfOneNameAreNumberedInCommandLineOrderForAnyNumberOfWorkers) {
+    // The last file given is the smallest and is done first: numbers given as files finish
+    // would hand it the plain name.
+    for (const char* folder : {"a", "b", "c"}) fs::create_directories(dir_ / folder);
+    Write("a/x", Pattern(3000000));
+    Write("b/x", Pattern(30000));
+    Write("c/x", Pattern(3));
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        const std::string out = "out" + std::to_string(jobs) + "/";
+        std::FILE* report = std::tmpfile();
+        env_.report = report;
+        JobOptions options;
+        options.sources = {P("a/x"), P("b/x"), P("c/x")};
+        options.outputFolder = P(out);
+        options.jobs = jobs;
+        options.passwordStdin = true;
+        StdinPassword("pw\n");
+        Run(options, Direction::kEncrypt);
+        env_.report = nullptr;
+        std::rewind(report);
+        std::multiset<std::string> lines;
+        char line[4096];
+        while (std::fgets(line, sizeof line, report) != nullptr) lines.insert(line);
+        std::fclose(report);
+        EXPECT_EQ(lines,
+                  (std::multiset<std::string>{P("a/x") + " -> " + P(out + "x.jmw") + "\n",
+                                              P("b/x") + " -> " + P(out + "1x.jmw") + "\n",
+                                              P("c/x") + " -> " + P(out + "2x.jmw") + "\n"}));
+    }
+}
+
+TEST_F(FileJobTest, EveryWorkerDrawsNoiseOfItsOwn) {
+    // Six copies of one plaintext on three workers. The timer, read as a file starts, holds
+    // every worker until the two on threads of their own have a copy in hand, so each of them
+    // certainly codes a copy from its first noise.
+    const Bytes plain = Pattern(200000);
+    JobOptions options;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "copy" + std::to_string(i);
+        Write(name, plain);
+        options.sources.push_back(P(name));
+    }
+    options.outputFolder = P("out");
+    options.jobs = 3;
+    options.passwordStdin = true;
+    StdinPassword("pw\n");
+    const auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+    };
+    const auto before = threads();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::thread::id> holding;
+    env_.timer = [&] {
+        // The calling thread reads the timer while it sets the job up too; it starts files
+        // once the publisher and the two workers' threads run.
+        const bool own = std::this_thread::get_id() != caller;
+        if (own || threads() >= before + 3) {
+            std::unique_lock lock(mutex);
+            if (own) holding.insert(std::this_thread::get_id());
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return holding.size() >= 2; });
+        }
+        return 1.0f;
+    };
+    const std::vector<fs::path> targets = Run(options, Direction::kEncrypt);
+    ASSERT_EQ(holding.size(), 2u) << "two workers of their own held a copy at once";
+    ASSERT_EQ(targets.size(), 6u);
+    std::set<Bytes> stored;
+    for (const fs::path& target : targets) stored.insert(Read(target.lexically_relative(dir_)));
+    EXPECT_EQ(stored.size(), 6u) << "two workers stored a copy alike";
+
+    JobOptions back;
+    back.sources = {P("out/copy0.jmw"), P("out/copy5.jmw")};
+    back.outputFolder = P("back");
+    back.passwordStdin = true;
+    StdinPassword("pw\n");
+    Run(back, Direction::kDecrypt);
+    EXPECT_EQ(Read("back/copy0"), plain);
+    EXPECT_EQ(Read("back/copy5"), plain);
 }
 
 }  // namespace

@@ -91,6 +91,33 @@ TEST(RunOnWorkers, TheFirstErrorStopsEveryWorkerAndIsThrownOnce) {
     EXPECT_EQ(progress.FilesDone(), 0);
 }
 
+TEST(RunOnWorkers, OfTwoErrorsTheFirstIsTheOneThrown) {
+    // The second file fails only after the first has failed: the first error stopped it, and
+    // its own error (a real worker may fail as it stops) must not take the first one's place.
+    const std::vector<PlannedFile> plan = Plan(2);
+    Workers workers(2);
+    std::atomic<bool> secondInHand{false};
+    JobProgress progress(nullptr, false, 2000, 2);
+    try {
+        RunOnWorkers(
+            plan, workers.pointers,
+            [&](engine::Jmi&, const PlannedFile& file,
+                engine::JobContext& job) -> std::filesystem::path {
+                if (file.Name() == "0") {
+                    while (!secondInHand) std::this_thread::yield();
+                    throw common::Error("Cannot read src/0: bad sector.");
+                }
+                secondInHand = true;
+                CodeUntilStopped(job);
+                throw common::Error("Cannot write out/1: no space left on the device.");
+            },
+            nullptr, progress, [] { return false; });
+        ADD_FAILURE() << "no error was thrown";
+    } catch (const common::Error& e) {
+        EXPECT_STREQ(e.what(), "Cannot read src/0: bad sector.");
+    }
+}
+
 TEST(RunOnWorkers, AStopEndsTheJobAtTheNextCheckOfEveryWorker) {
     const std::vector<PlannedFile> plan = Plan(50);
     Workers workers(2);

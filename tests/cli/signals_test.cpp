@@ -106,6 +106,20 @@ TEST_F(SignalsTest, ASignalStopsEveryWorkerOfAFolderJob) {
     }
 }
 
+TEST_F(SignalsTest, AStopWithNoFileInHandSaysNothingWasRemoved) {
+    // A tree of folders only: the signal comes while the job plans and makes them (the output
+    // folder is its first), and no file is ever in hand to be removed.
+    for (int i = 0; i < 10000; ++i) fs::create_directories(dir_ / "tree" / std::to_string(i));
+    const Child child = Start({"encrypt", (dir_ / "tree").string(), "-o", (dir_ / "out").string(),
+                               "--password-stdin", "-q"},
+                              "pw\n");
+    ASSERT_TRUE(WaitForFolder(dir_ / "out"));
+    ::kill(child.pid, SIGHUP);
+    EXPECT_EQ(Finish(child), 128 + SIGHUP);
+    EXPECT_EQ(Err(), "\nvelmora-cli: Stopped by SIGHUP.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out")) << "the folders it made are taken away";
+}
+
 TEST_F(SignalsTest, AFileSizeLimitEndsTheRunLikeItsSignal) {
     WriteBig();
     const Child child = Start({"encrypt", (dir_ / "big").string(), "--password-stdin", "-q"},

@@ -161,11 +161,13 @@ TEST_F(MainJobTest, FileRoundTripsWithPasswordAndWithKeyFile) {
     std::vector<double> steady = {40.0, 42.5};
     std::size_t tick = 0;
     common::SetSteadySource([&] { return steady[std::min(tick++, steady.size() - 1)]; });
+    const std::string loaded = StateBytes(*jmi_);
     ASSERT_EQ(Run(Direction::kEncrypt), JobOutcome::kFinished);
     common::SetSteadySource({});
     window_.onFxs = nullptr;
     EXPECT_EQ(window_.elapsed, "2.5");
     EXPECT_EQ(stateWhenBack, StateBytes(*jmi_)) << "saved after encryption, before the window";
+    EXPECT_NE(stateWhenBack, loaded) << "an encryption moves the noise state on";
 
     ChooseFile("out/plain.bin.jmw");
     ASSERT_EQ(Run(Direction::kDecrypt), JobOutcome::kFinished);

@@ -22,6 +22,7 @@
 #include "common/binary_file.h"
 #include "common/qt/message_boxes.h"
 #include "common/qt/path_text.h"
+#include "common/timer.h"
 #include "common/utf16le.h"
 #include "frontend/main_window.h"
 #include "frontend/program.h"
@@ -218,12 +219,21 @@ TEST_F(WindowsTest, ThresholdHidesTheMainWindowOnlyAboveIt) {
         const char* name;
         std::size_t size;
         bool progress;
+        double seconds;       // the job's duration on the steady clock
+        const char* elapsed;  // as Text4 shows it: up to seven digits
     };
     Load();
-    for (const Case c : {Case{"exact", 300000, false}, Case{"over", 300001, true}}) {
+    // Each job reads the steady clock as it starts and as it ends.
+    std::vector<double> clock;
+    std::size_t tick = 0;
+    common::SetSteadySource([&] { return clock[std::min(tick++, clock.size() - 1)]; });
+    for (const Case c : {Case{"exact", 300000, false, 0.5, "0.5"},
+                         Case{"over", 300001, true, 86399.99, "86399.99"}}) {
         SCOPED_TRACE(c.name);
         Make(c.name, c.size);
         ChooseFileAndOut(c.name);
+        clock = {1000.0, 1000.0 + c.seconds};
+        tick = 0;
         progress_->calls.clear();
         std::vector<bool> visibleDuringJob;
         progress_->observer = [&](const std::string& call) {
@@ -236,10 +246,26 @@ TEST_F(WindowsTest, ThresholdHidesTheMainWindowOnlyAboveIt) {
         EXPECT_TRUE(main_->isVisible());
         EXPECT_EQ(main_->FycVisible, 0);
         EXPECT_EQ(main_->Label2->text().toStdString(), Path(std::string("out/") + c.name + ".jmw"));
-        EXPECT_FALSE(main_->Text4->text().isEmpty());
+        EXPECT_EQ(main_->Text4->text().toStdString(), c.elapsed);
         progress_->observer = nullptr;
     }
+    common::SetSteadySource({});
     EXPECT_TRUE(boxes_.texts.isEmpty());
+}
+
+// Every change of the password box, the program's own too, takes the timer into Timb(5) and
+// moves the older samples up to Timb(10).
+TEST_F(WindowsTest, EachChangeOfThePasswordBoxTakesATimingSample) {
+    Load();
+    float now = 100.0f;
+    common::SetTimerSource([&now] { return now; });
+    for (const char* text : {"a", "ab", "abc", "ab", "abd", ""}) {
+        main_->Text2->setText(text);
+        now += 1.0f;
+    }
+    common::SetTimerSource({});
+    EXPECT_EQ(std::vector<double>(main_->Samples().begin() + 5, main_->Samples().begin() + 11),
+              (std::vector<double>{105.0, 104.0, 103.0, 102.0, 101.0, 100.0}));
 }
 
 TEST_F(WindowsTest, SettingsAppliedAtStartUp) {

@@ -59,24 +59,24 @@ struct RoundTripCase {
     const char* name;
     std::size_t length;
     std::deque<std::uint8_t> header;  // h0, h1, h2 as the random source gives them
-    std::size_t filler;               // h0 + h1, or 1 when both are 0
+    std::size_t stored;  // 3 header bytes, a filler of h0 + h1 bytes (1 when both are 0), the text
 };
 
 TEST(HelpCodec, EncodingThenDecodingGivesTheBytesBack) {
     const RoundTripCase cases[] = {
-        {"one byte", 1, {7, 9, 200}, 16},
-        {"odd length", 7, {1, 0, 0}, 1},
-        {"even length", 8, {0, 1, 255}, 1},
+        {"one byte", 1, {7, 9, 200}, 20},
+        {"odd length", 7, {1, 0, 0}, 11},
+        {"even length", 8, {0, 1, 255}, 12},
         // h0 = h1 = 0: the filler is one byte, not none, so the payload starts one byte later.
-        {"zero header sum", 12, {0, 0, 0}, 1},
-        {"longest filler", 33, {255, 255, 255}, 510},
-        {"long text", 200001, {128, 64, 32}, 192},
+        {"zero header sum", 12, {0, 0, 0}, 16},
+        {"longest filler", 33, {255, 255, 255}, 546},
+        {"long text", 200001, {128, 64, 32}, 200196},
     };
     for (const auto& c : cases) {
         const auto input = Pattern(c.length);
         HelpCodec codec;
         const auto file = codec.BZJmi(input, Scripted(c.header));
-        EXPECT_EQ(file.size(), 3 + c.filler + c.length) << c.name;
+        EXPECT_EQ(file.size(), c.stored) << c.name;
         EXPECT_EQ(codec.BZFJmi(file), input) << c.name;
     }
 }

@@ -101,21 +101,29 @@ TEST_F(HelpWindowTest, AnUnreadableFileGivesOneLineNamingIt) {
     EXPECT_EQ(Window()->Text1->toPlainText(), help::UnreadableHelpFile(HelpPath()));
 }
 
-// The menu launcher links the installed, read-only help file into the working folder.
-// A help file of exactly the limit is read; one byte more gives the too-large line, which is
+// A help file of exactly the limit is shown; one byte more gives the too-large line, which is
 // not the line of a file that cannot be read.
-TEST_F(HelpWindowTest, AFileOfTheLimitIsReadAndOneByteMoreIsTooLarge) {
-    WriteBytes({});
-    fs::resize_file(dir_ / "Help.lib", static_cast<std::uintmax_t>(kHelpFileLimit));
-    const common::WholeFile exact = common::ReadWholeFile("Help.lib", kHelpFileLimit);
-    EXPECT_EQ(exact.status, common::WholeFile::Status::kRead);
-    EXPECT_EQ(exact.bytes.size(), static_cast<std::size_t>(kHelpFileLimit));
-    fs::resize_file(dir_ / "Help.lib", static_cast<std::uintmax_t>(kHelpFileLimit) + 1);
+TEST_F(HelpWindowTest, AFileOfTheLimitIsShownAndOneByteMoreIsTooLarge) {
+    // Three header bytes and a one-byte filler (both drawn 0) before the text's bytes.
+    const qsizetype units = (kHelpFileLimit - 4) / 2;
+    const QString line = QStringLiteral("帮助文件 help text, one line of many\n");
+    const QString text = line.repeated(units / line.size()) + QString(units % line.size(), 'x');
+    help::HelpCodec codec;
+    const std::u16string utf16(reinterpret_cast<const char16_t*>(text.utf16()),
+                               static_cast<std::size_t>(text.size()));
+    WriteBytes(codec.BZJmi(common::Utf16LeBytes(utf16), [] { return std::uint8_t{0}; }));
+    ASSERT_EQ(fs::file_size(dir_ / "Help.lib"), static_cast<std::uintmax_t>(kHelpFileLimit));
     ShowHelp();
-    EXPECT_EQ(Window()->Text1->toPlainText(), help::HelpFileTooLarge(HelpPath()));
+    EXPECT_TRUE(Window()->Text1->toPlainText() == text) << "the text of a file of the limit";
+
+    std::ofstream(dir_ / "Help.lib", std::ios::binary | std::ios::app) << 'x';
+    ShowHelp();
+    EXPECT_EQ(Window()->Text1->toPlainText().toStdString(),
+              help::HelpFileTooLarge(HelpPath()).toStdString());
     EXPECT_NE(help::HelpFileTooLarge(HelpPath()), help::UnreadableHelpFile(HelpPath()));
 }
 
+// The menu launcher links the installed, read-only help file into the working folder.
 TEST_F(HelpWindowTest, ALinkToAReadOnlyFileIsReadAndLeftAlone) {
     const QString text = QStringLiteral("installed");
     WriteHelp(text);

@@ -418,8 +418,11 @@ TEST_F(FileJobTest, EveryWorkerDrawsNoiseOfItsOwn) {
     const std::vector<fs::path> targets = Run(options, Direction::kEncrypt);
     ASSERT_EQ(holding.size(), 2u) << "two workers of their own held a copy at once";
     ASSERT_EQ(targets.size(), 6u);
-    std::set<Bytes> stored;
-    for (const fs::path& target : targets) stored.insert(Read(target.lexically_relative(dir_)));
+    std::set<std::string> stored;  // each file's bytes
+    for (const fs::path& target : targets) {
+        const Bytes bytes = Read(target.lexically_relative(dir_));
+        stored.emplace(bytes.begin(), bytes.end());
+    }
     EXPECT_EQ(stored.size(), 6u) << "two workers stored a copy alike";
 
     JobOptions back;

@@ -101,18 +101,37 @@ CliProgramTest::Child CliProgramTest::Start(const std::vector<std::string>& args
 
 int CliProgramTest::Finish(const Child& child) {
     if (child.input >= 0) ::close(child.input);
+    // A program that waits for input it will never get fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int status = 0;
+    for (;;) {
+        if (terminal_ >= 0) {
+            // Everything the terminal shows while the program runs.
+            pollfd p{terminal_, POLLIN, 0};
+            if (::poll(&p, 1, 5) > 0) {
+                char buffer[512];
+                const ssize_t n = ::read(terminal_, buffer, sizeof buffer);
+                if (n > 0) terminalSeen_.append(buffer, static_cast<std::size_t>(n));
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (::waitpid(child.pid, &status, WNOHANG) == child.pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "velmora-cli did not end within a minute";
+            ::kill(child.pid, SIGKILL);
+            ::waitpid(child.pid, &status, 0);
+            break;
+        }
+    }
     if (terminal_ >= 0) {
-        // Everything the terminal shows until the program ends (EIO once it has gone).
-        for (;;) {
+        // What it showed last (EIO once the terminal has no program left).
+        for (pollfd p{terminal_, POLLIN, 0}; ::poll(&p, 1, 0) > 0;) {
             char buffer[512];
             const ssize_t n = ::read(terminal_, buffer, sizeof buffer);
             if (n <= 0) break;
             terminalSeen_.append(buffer, static_cast<std::size_t>(n));
         }
-    }
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    if (terminal_ >= 0) {
         ::close(terminal_);
         terminal_ = -1;
     }

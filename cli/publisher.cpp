@@ -52,15 +52,10 @@ void Publisher::Run() {
             }
             changed_.notify_all();
         }
-        // All bytes first, then all names: the first sync's commit carries the others' data.
-        std::vector<std::exception_ptr> errors(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            try {
-                batch[i].target.Sync();
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        }
+        // All bytes first, in one sync, then all names.
+        std::vector<engine::TargetFile*> targets;
+        for (Item& item : batch) targets.push_back(&item.target);
+        const std::vector<std::exception_ptr> errors = engine::TargetFile::SyncTogether(targets);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             try {
                 if (errors[i]) std::rethrow_exception(errors[i]);

@@ -16,9 +16,11 @@
 namespace velmora::cli {
 
 // Takes the complete targets of a job's workers and publishes them: synced to the disk, then
-// linked under their names. A sync waits for the disk (a journal commit for every file), so
-// the workers hand their files over and code on while this thread waits; it takes every file
-// waiting at once, syncs them all, then links them, so one commit often serves many files.
+// linked under their names. A sync waits for the disk, so the workers hand their files over
+// and code on while this thread waits. It takes every file waiting at once and syncs them all
+// in one sync of their file system (one journal commit for the batch, where a sync of each
+// file commits once per file: about three times the cost for many small files), then links
+// them; bench/README.md has the figures.
 class Publisher {
   public:
     using Published =

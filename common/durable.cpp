@@ -1,9 +1,11 @@
 #include "common/durable.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "common/error.h"
 
@@ -31,6 +33,21 @@ void SyncData(int fd, const std::string& path) {
     }
 }
 
+void SyncDataTogether(const std::vector<int>& fds, const std::vector<std::string>& paths) {
+    bool sync = false;
+    for (const std::string& path : paths) sync = Observed(SyncKind::kData, path) || sync;
+    if (!sync) return;
+    std::set<dev_t> done;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        struct stat st {};
+        if (::fstat(fds[i], &st) != 0)
+            throw FileError::FromSystem(FileError::Action::kSync, paths[i], errno);
+        if (!done.insert(st.st_dev).second) continue;
+        if (::syncfs(fds[i]) != 0)
+            throw FileError::FromSystem(FileError::Action::kSync, paths[i], errno);
+    }
+}
+
 void SyncFolder(const std::string& folder) {
     if (!Observed(SyncKind::kFolder, folder)) return;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -46,15 +63,14 @@ void SyncFolder(const std::string& folder) {
 }
 
 void WrittenFolders::Add(const std::string& path) {
-    std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::size_t slash = folder.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
+    std::string_view name = path;
+    while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) {
+        folders_.emplace(".");
     } else {
-        folder.resize(slash == 0 ? 1 : slash);
+        folders_.emplace(name.substr(0, slash == 0 ? 1 : slash));
     }
-    folders_.insert(folder);
 }
 
 void WrittenFolders::SyncAll() const {

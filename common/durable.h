@@ -8,11 +8,18 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velmora::common {
 
 // Flushes the data of the open file `fd` to the disk. `path` names it in the error.
 void SyncData(int fd, const std::string& path);
+// Flushes the data of several open files at once (`paths` name them, in the same order): one
+// sync of each file system they are on, which writes back everything it holds unwritten and
+// commits its journal once for all of them. Where new files come many at a time, that is far
+// cheaper than a sync of each (one journal commit each); the price is that it also waits for
+// whatever else that file system had to write.
+void SyncDataTogether(const std::vector<int>& fds, const std::vector<std::string>& paths);
 // Flushes the entries of `folder`: names made in it survive a power loss.
 void SyncFolder(const std::string& folder);
 

@@ -119,6 +119,29 @@ void TargetFile::Sync() {
     synced_ = true;
 }
 
+std::vector<std::exception_ptr> TargetFile::SyncTogether(const std::vector<TargetFile*>& targets) {
+    std::vector<std::exception_ptr> errors(targets.size());
+    std::vector<int> fds;
+    std::vector<std::string> paths;
+    for (const TargetFile* target : targets) {
+        fds.push_back(target->fd_);
+        paths.push_back(target->shown_.string());
+    }
+    try {
+        common::SyncDataTogether(fds, paths);
+        for (TargetFile* target : targets) target->synced_ = true;
+    } catch (const common::FileError&) {
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            try {
+                targets[i]->Sync();
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    }
+    return errors;
+}
+
 std::filesystem::path TargetFile::Publish(const TargetNamer& namer) {
     // The bytes reach the disk before the name does: a power loss may then cost the name, but
     // never leaves it over bytes that were not written.

@@ -4,11 +4,13 @@
 // anything.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace velmora::engine {
 
@@ -59,6 +61,10 @@ class TargetFile {
     void Write(std::span<const std::uint8_t> bytes);
     // Syncs the bytes written so far to the disk.
     void Sync();
+    // Syncs several targets' bytes at once (common::SyncDataTogether); when that fails, each
+    // is synced on its own, so an error names the file it belongs to. Returns each target's
+    // error, or null where it was synced.
+    static std::vector<std::exception_ptr> SyncTogether(const std::vector<TargetFile*>& targets);
     // Starts writing the bytes to the disk without waiting, so a later Sync has less to wait
     // for.
     void StartWriteBack();

@@ -156,36 +156,33 @@ bool Jmi::DecryptChunks(std::int64_t len, const ReadFn& read, const WriteFn& wri
 
 std::filesystem::path Jmi::EncryptFile(const std::filesystem::path& source,
                                        const TargetChoice& target, JobContext& job) {
-    const std::filesystem::path shown = BeginFile(source, target, job);
-    ResetEngine();
-    ReseedTimeTable();
-    ChaosStep(static_cast<double>(Stream.StreamState));
-
-    InputFile in(source);
-    TargetFile out(shown, in.Mode(), target.Removed);  // removed again unless it is published
-    const bool finished = EncryptBlocks(
-        in.Size(),
-        [&in](std::int64_t offset, std::int64_t count, std::vector<std::uint8_t>& buffer) {
-            in.ReadExactly(offset, count, buffer);
-        },
-        [&out](std::span<const std::uint8_t> bytes) { out.Write(bytes); }, job);
-    NoteGrowth(in);
-    return Finish(out, target, !finished);
+    return CodeFile(source, target, job, 0);
 }
 
 std::filesystem::path Jmi::DecryptFile(const std::filesystem::path& source,
                                        const TargetChoice& target, JobContext& job) {
+    return CodeFile(source, target, job, 1);
+}
+
+std::filesystem::path Jmi::CodeFile(const std::filesystem::path& source, const TargetChoice& target,
+                                    JobContext& job, std::int32_t direction) {
     const std::filesystem::path shown = BeginFile(source, target, job);
     ResetEngine();
+    // Decryption never touches the noise sources.
+    if (direction == 0) {
+        ReseedTimeTable();
+        ChaosStep(static_cast<double>(Stream.StreamState));
+    }
 
     InputFile in(source);
     TargetFile out(shown, in.Mode(), target.Removed);  // removed again unless it is published
-    const bool finished = DecryptChunks(
-        in.Size(),
-        [&in](std::int64_t offset, std::int64_t count, std::vector<std::uint8_t>& buffer) {
-            in.ReadExactly(offset, count, buffer);
-        },
-        [&out](std::span<const std::uint8_t> bytes) { out.Write(bytes); }, job);
+    const ReadFn read = [&in](std::int64_t offset, std::int64_t count,
+                              std::vector<std::uint8_t>& buffer) {
+        in.ReadExactly(offset, count, buffer);
+    };
+    const WriteFn write = [&out](std::span<const std::uint8_t> bytes) { out.Write(bytes); };
+    const bool finished = direction == 0 ? EncryptBlocks(in.Size(), read, write, job)
+                                         : DecryptChunks(in.Size(), read, write, job);
     NoteGrowth(in);
     return Finish(out, target, !finished);
 }

@@ -182,6 +182,9 @@ class Jmi {
                                     JobContext& job);
     void ReportProgress(double done, JobContext& job);
     void NoteGrowth(const InputFile& in);
+    // The whole-file driver of both directions: 0 encrypts, 1 decrypts, as at key preparation.
+    std::filesystem::path CodeFile(const std::filesystem::path& source, const TargetChoice& target,
+                                   JobContext& job, std::int32_t direction);
 
     double chaosFirstSine_ = 0;  // between `ChaosFirstSine` and `ChaosFinish`
 

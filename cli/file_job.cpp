@@ -200,23 +200,16 @@ std::size_t NameMax(const std::string& folder) {
     return max > 0 ? static_cast<std::size_t>(max) : NAME_MAX;
 }
 
-// "a/b/" for "a/b/c/" and for "a/b/c".
-std::string ParentFolder(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 // Whether `path` fits a file system whose names take at most `nameMax` bytes: its last name
 // does, and so does the whole path, and the temporary name a new file is first made under in
 // the same folder (".velmora-unfinished-" and 12 characters).
-bool Fits(const std::string& path, std::size_t nameMax) {
+bool Fits(std::string_view path, std::size_t nameMax) {
     constexpr std::size_t kTemporaryName = 32;
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const std::size_t folder = ParentFolder(trimmed).size();
-    return trimmed.size() - std::min(folder, trimmed.size()) <= nameMax &&
-           trimmed.size() < PATH_MAX && folder + kTemporaryName < PATH_MAX;
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t folder = slash == std::string_view::npos ? 0 : slash + 1;
+    return path.size() - folder <= nameMax && path.size() < PATH_MAX &&
+           folder + kTemporaryName < PATH_MAX;
 }
 
 // Every new name of the plan that the file system cannot hold. Known from the plan alone, so
@@ -228,14 +221,15 @@ std::vector<std::string> NamesThatCannotBeMade(const Plan& plan) {
     // that exists, which for a new folder is the folder its walk started from.
     std::map<std::string, std::size_t> limits;
     const auto nameMax = [&](std::string folder) {
-        while (isNew.count(folder) != 0) folder = ParentFolder(folder);
+        while (isNew.count(folder) != 0) folder = common::ParentFolder(folder);
         auto found = limits.find(folder);
         if (found == limits.end()) found = limits.emplace(folder, NameMax(folder)).first;
         return found->second;
     };
     std::vector<std::string> bad;
     for (const FSmdcl::NewFolder& folder : plan.newFolders) {
-        if (!Fits(folder.path, nameMax(ParentFolder(folder.path)))) bad.push_back(folder.path);
+        if (!Fits(folder.path, nameMax(common::ParentFolder(folder.path))))
+            bad.push_back(folder.path);
     }
     for (const PlannedFile& file : plan.files) {
         if (!Fits(file.target, nameMax(file.Folder()))) bad.push_back(file.target);
@@ -383,12 +377,12 @@ JobReport RunPlannedJob(const JobOptions& options, Direction direction, const Jo
                         report.grown.push_back(file.source);
                     }
                     if (env.warnings != nullptr) {
-                        progress.Print(env.warnings,
-                                       "velmora-cli: " + Shown(file.source) +
-                                           " changed while it was read: only its first " +
-                                           std::to_string(engine.GrownSourceLength) +
-                                           " bytes were " + (encrypt ? "encrypted" : "decrypted") +
-                                           ".\n");
+                        progress.Print(
+                            env.warnings,
+                            OwnLine(Shown(file.source) +
+                                    " changed while it was read: only its first " +
+                                    std::to_string(engine.GrownSourceLength) + " bytes were " +
+                                    (encrypt ? "encrypted" : "decrypted") + "."));
                     }
                 }
                 return written;

@@ -8,9 +8,13 @@ std::string Shown(const std::filesystem::path& path) {
     return common::Printable(path.native());
 }
 
+std::string OwnLine(const std::string& message) {
+    return "velmora-cli: " + message + "\n";
+}
+
 void Say(std::FILE* out, const std::string& message) {
     if (out == nullptr) return;
-    std::fprintf(out, "velmora-cli: %s\n", message.c_str());
+    std::fputs(OwnLine(message).c_str(), out);
     std::fflush(out);
 }
 

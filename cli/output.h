@@ -13,7 +13,9 @@ namespace velmora::cli {
 // `path` as it is printed: its bytes made printable (see common::Printable).
 std::string Shown(const std::filesystem::path& path);
 
-// Writes "velmora-cli: " + `message` and a line break to `out` (nothing when `out` is null).
+// "velmora-cli: " + `message` and a line break: one of the program's own lines.
+std::string OwnLine(const std::string& message);
+// Writes OwnLine(`message`) to `out` (nothing when `out` is null).
 void Say(std::FILE* out, const std::string& message);
 
 // The report line of a finished file: "source -> target".

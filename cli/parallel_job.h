@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/job_progress.h"
+#include "common/paths.h"
 #include "engine/jmi.h"
 
 namespace velmora::cli {
@@ -24,7 +25,7 @@ struct PlannedFile {
 
     // The target's folder, ending in "/", and the source's own name: what the next target
     // name is made from when the planned one is taken.
-    std::string Folder() const { return target.substr(0, target.rfind('/') + 1); }
+    std::string Folder() const { return common::ParentFolder(target); }
     std::string Name() const { return source.filename().string(); }
 };
 

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
+#include <utility>
 
 #include "common/error.h"
+#include "common/paths.h"
 
 namespace velmora::common {
 
@@ -63,14 +64,9 @@ void SyncFolder(const std::string& folder) {
 }
 
 void WrittenFolders::Add(const std::string& path) {
-    std::string_view name = path;
-    while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-    const std::size_t slash = name.rfind('/');
-    if (slash == std::string_view::npos) {
-        folders_.emplace(".");
-    } else {
-        folders_.emplace(name.substr(0, slash == 0 ? 1 : slash));
-    }
+    std::string folder = ParentFolder(path);
+    if (folder.size() > 1) folder.pop_back();  // "a/b" and ".", as the folder is opened
+    folders_.insert(std::move(folder));
 }
 
 void WrittenFolders::SyncAll() const {

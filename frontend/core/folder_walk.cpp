@@ -180,7 +180,7 @@ bool FolderWalk::MakeTargetFolder(const std::string& srcFolder, const std::strin
     const NewFolder folder{dstFolder, FolderMode(srcFolder)};
     if (makeFolders_) MakeNewFolder(folder);
     newFolders_.push_back(folder);
-    written_.Add(dstFolder);
+    if (makeFolders_) written_.Add(dstFolder);
     return true;
 }
 
@@ -189,7 +189,7 @@ bool FolderWalk::ProcessFolderFiles(const std::string& folder, const std::string
     if (IsSkipped(folder)) return true;
     for (const FilePair& file : PlanFolderFiles(folder, dstFolder, newTarget)) {
         step_(file, FolderDecrypt);
-        written_.Add(file.target);
+        if (makeFolders_) written_.Add(file.target);  // a planner syncs what it writes itself
         if (!GoOn()) return false;
     }
     return true;
